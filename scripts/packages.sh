@@ -1,0 +1,45 @@
+# Installs the Debian packages a command needs, through apt-get, when any of
+# them is missing. Sourced by run.sh and test.sh.
+
+ensure_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            sudo=(sudo)
+        else
+            echo "error: these packages are missing and neither root nor sudo is at hand to install them:" >&2
+            echo "  ${missing[*]}" >&2
+            echo "Install them as root (apt-get install ${missing[*]}) and run this command again." >&2
+            exit 1
+        fi
+    fi
+    if ! command -v apt-get >/dev/null 2>&1; then
+        echo "error: apt-get is not available; this command expects Debian 12. Missing: ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing: ${missing[*]}"
+    if ! "${sudo[@]}" apt-get update -q >/dev/null ||
+        ! DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
+            "${missing[@]}" >/dev/null; then
+        echo "error: apt-get could not install: ${missing[*]}" >&2
+        echo "Check the network and the package sources, then run this command again." >&2
+        exit 1
+    fi
+}
+
+# What every build needs.
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config)
+# What the windowed program needs on top.
+WINDOW_PACKAGES=(qt6-base-dev libasound2-dev libgl-dev fonts-liberation fonts-dejavu-core xdg-utils)
+# What the tests need on top.
+TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool x11-utils imagemagick openbox
+    dbus dbus-x11 at-spi2-core python3 python3-pyatspi)
