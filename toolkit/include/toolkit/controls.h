@@ -1,0 +1,104 @@
+// The standard controls a form carries: memo, radio group, button, label.
+#pragma once
+
+#include "component.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace toolkit {
+
+class TForm;
+
+// A control sits on a form at a rectangle of the form's client area.
+class TControl : public TComponent {
+public:
+    explicit TControl(TForm* parent);
+    ~TControl() override;
+
+    void SetBounds(int left, int top, int width, int height);
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+
+    // A disabled control takes no input from mouse or keyboard.
+    void SetEnabled(bool enabled);
+    bool Enabled() const;
+
+    // Position in the form's tab order; Tab visits lower numbers first.
+    void SetTabOrder(int order);
+    int TabOrder() const { return tabOrder_; }
+
+    // The control's own font; by default it shares the form's.
+    void SetFont(const TFont& font);
+
+    // Backend data (the native widget); opaque outside the backend.
+    struct Impl;
+    Impl* Native() const { return impl_.get(); }
+
+protected:
+    std::unique_ptr<Impl> impl_;
+
+private:
+    TForm* parent_;
+    int tabOrder_ = -1;
+};
+
+// A multi-line text box.
+class TMemo : public TControl {
+public:
+    explicit TMemo(TForm* parent);
+
+    // The whole text; CR LF and LF both end a line.
+    void SetText(const std::string& text);
+    std::string Text() const;
+
+    void SetWordWrap(bool wrap);
+    void SetScrollBars(bool visible);
+    void SetReadOnly(bool readOnly);
+};
+
+// A framed group of radio items, of which at most one is chosen.
+class TRadioGroup : public TControl {
+public:
+    explicit TRadioGroup(TForm* parent);
+
+    // Items are laid out in one column, evenly spaced, top to bottom.
+    void SetItems(const std::vector<std::string>& items);
+    std::int32_t ItemCount() const;
+
+    // -1 for none. Setting it is not a choice of the user: OnClick stays quiet.
+    void SetItemIndex(std::int32_t index);
+    std::int32_t ItemIndex() const;
+
+    // Raised only when the user picks an item, by mouse or keyboard.
+    TNotifyEvent OnClick;
+};
+
+class TButton : public TControl {
+public:
+    explicit TButton(TForm* parent);
+
+    void SetCaption(const std::string& caption);
+    std::string Caption() const;
+
+    // Pressed by mouse, or by Enter or Space while it has the focus.
+    TNotifyEvent OnClick;
+};
+
+// Static text, optionally clickable.
+class TLabel : public TControl {
+public:
+    explicit TLabel(TForm* parent);
+
+    void SetCaption(const std::string& caption);
+    std::string Caption() const;
+
+    // A label with a handler is announced to assistive technology as a link.
+    TNotifyEvent OnClick;
+};
+
+}  // namespace toolkit

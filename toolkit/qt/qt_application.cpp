@@ -1,0 +1,80 @@
+#include "qt_native.h"
+
+#include "toolkit/application.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+namespace toolkit {
+namespace {
+
+// The program takes no command line: Qt sees only the program's name.
+int argc = 1;
+char programName[] = "sociability-test";
+char* argv[] = {programName, nullptr};
+
+TApplication& Instance()
+{
+    static TApplication application;
+    return application;
+}
+
+}  // namespace
+
+TApplication* const Application = &Instance();
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication()
+{
+    ReleaseForms();
+}
+
+void TApplication::Initialize()
+{
+    if (QApplication::instance() == nullptr)
+        new QApplication(argc, argv);
+    // The program ends when its main form closes, not when the last window
+    // does: the instruction box is the only window for a while at start-up.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TApplication::SetTitle(const std::string& title)
+{
+    title_ = title;
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setApplicationName(ToQt(title));
+}
+
+void TApplication::SetIcon(const TIcon& icon)
+{
+    const QImage image(icon.Rgb.data(), icon.Width, icon.Height, icon.Width * 3,
+                       QImage::Format_RGB888);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image.copy())));
+}
+
+void TApplication::Adopt(TForm* form)
+{
+    forms_.push_back(form);
+}
+
+void TApplication::Run()
+{
+    if (TForm* main = MainForm()) {
+        main->Show();
+        QApplication::exec();
+    }
+    ReleaseForms();
+}
+
+void TApplication::ReleaseForms()
+{
+    while (!forms_.empty()) {
+        delete forms_.back();
+        forms_.pop_back();
+    }
+}
+
+}  // namespace toolkit

@@ -1,0 +1,62 @@
+#include "qt_native.h"
+
+#include "toolkit/application.h"
+#include "toolkit/message_box.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace toolkit {
+
+void ShowMessage(const std::string& text)
+{
+    QDialog box(QApplication::activeWindow());
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    box.setWindowTitle(ToQt(Application->Title()));
+    box.setFont(ToQt(TFont{}));
+
+    const QString message = ToQt(text);
+    auto* label = new QLabel(message, &box);
+    label->setTextFormat(Qt::PlainText);
+    label->setAccessibleName(message);
+
+    // As wide as the widest line, but never wider than half the screen:
+    // longer lines wrap there, every given break is kept.
+    QScreen* screen = box.screen();
+    const int limit = screen->geometry().width() / 2;
+    const QFontMetrics metrics(box.font());
+    int widest = 0;
+    for (const QString& line : message.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    label->setWordWrap(widest > limit);
+    label->setFixedWidth(std::min(widest, limit) + 1);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+    ok->setDefault(true);  // Enter; Escape rejects the box, which also closes it
+    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(&box);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setSpacing(16);
+    layout->addWidget(label);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    box.adjustSize();
+    const QRect area = screen->geometry();
+    box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
+    box.setModal(true);
+    box.exec();
+}
+
+}  // namespace toolkit
