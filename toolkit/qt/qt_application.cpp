@@ -36,6 +36,7 @@ void TApplication::Initialize()
 {
     if (QApplication::instance() == nullptr)
         new QApplication(argc, argv);
+    InstallAccessibility();
     // The program ends when its main form closes, not when the last window
     // does: the instruction box is the only window for a while at start-up.
     QApplication::setQuitOnLastWindowClosed(false);

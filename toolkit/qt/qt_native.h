@@ -65,6 +65,9 @@ struct TControl::Impl {
     ~Impl() { delete widget.data(); }
 };
 
+// Tells assistive technology about the toolkit's own kinds of widget.
+void InstallAccessibility();
+
 // The parent widget for controls of a form: its client area.
 QWidget* ClientOf(TForm* form);
 void RegisterControl(TForm* form, TControl* control);
