@@ -7,11 +7,20 @@
 namespace toolkit {
 namespace {
 
-// A clickable label reads as a link with its caption, and can be followed
-// from a screen reader as well as by mouse.
-class LinkAccessible : public QAccessibleWidget {
+// A label reads as its caption; one that reacts to clicks reads as a link
+// and can be followed from a screen reader as well as by mouse. Whether it
+// reacts is asked each time: the interface is made, and kept, as soon as the
+// label exists, before its handler is bound.
+class LabelAccessible : public QAccessibleWidget {
 public:
-    explicit LinkAccessible(ClickLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
+    explicit LabelAccessible(ClickLabel* label) : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return Label()->IsLink() ? QAccessible::Link : QAccessible::StaticText;
+    }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -22,12 +31,14 @@ public:
 
     QStringList actionNames() const override
     {
+        if (!Label()->IsLink())
+            return QAccessibleWidget::actionNames();
         return QStringList{pressAction()} + QAccessibleWidget::actionNames();
     }
 
     void doAction(const QString& action) override
     {
-        if (action == pressAction() && Label()->onClick)
+        if (action == pressAction() && Label()->IsLink())
             Label()->onClick();
         else
             QAccessibleWidget::doAction(action);
@@ -39,9 +50,8 @@ private:
 
 QAccessibleInterface* Describe(const QString&, QObject* object)
 {
-    auto* label = dynamic_cast<ClickLabel*>(object);
-    if (label != nullptr && label->IsLink())
-        return new LinkAccessible(label);
+    if (auto* label = dynamic_cast<ClickLabel*>(object))
+        return new LabelAccessible(label);
     return nullptr;
 }
 

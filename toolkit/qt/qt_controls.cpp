@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace toolkit {
 
 // --- TControl -------------------------------------------------------------
@@ -224,6 +226,25 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
         onClick();
 }
 
+namespace {
+
+// Labels are laid out for the designed face. A stand-in face may run a few
+// pixels wider; rather than cut the caption off, close up its letters, by at
+// most a pixel each, until it fits the designed width.
+void FitCaption(QLabel* label)
+{
+    QFont font = label->font();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    const QString text = label->text();
+    const int overflow = QFontMetrics(font).horizontalAdvance(text) - label->width();
+    if (overflow > 0 && !text.isEmpty())
+        font.setLetterSpacing(QFont::AbsoluteSpacing,
+                              -std::min(1.0, (overflow + 0.5) / double(text.size())));
+    label->setFont(font);
+}
+
+}  // namespace
+
 TLabel::TLabel(TForm* parent) : TControl(parent)
 {
     auto* label = new ClickLabel(ClientOf(parent));
@@ -235,11 +256,13 @@ TLabel::TLabel(TForm* parent) : TControl(parent)
     };
     label->linkProbe = [this] { return static_cast<bool>(OnClick); };
     impl_->widget = label;
+    impl_->relayout = [label] { FitCaption(label); };
 }
 
 void TLabel::SetCaption(const std::string& caption)
 {
     static_cast<QLabel*>(impl_->widget.data())->setText(ToQt(caption));
+    impl_->relayout();
 }
 
 std::string TLabel::Caption() const

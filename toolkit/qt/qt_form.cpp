@@ -68,6 +68,7 @@ void TForm::SetPosition(int left, int top)
 void TForm::SetClientSize(int width, int height)
 {
     impl_->client->setFixedSize(width, height);
+    impl_->window->layout()->activate();  // fixes the frame's size at once
 }
 
 int TForm::ClientWidth() const
@@ -134,6 +135,7 @@ void TForm::SetMenu(TMainMenu* menu)
     bar->setNativeMenuBar(false);
     static_cast<QVBoxLayout*>(impl_->window->layout())->insertWidget(0, bar);
     impl_->menuBar = bar;
+    impl_->window->layout()->activate();
 }
 
 void TForm::Impl::ApplyTabOrder()

@@ -13,9 +13,29 @@
 
 namespace toolkit {
 
+namespace {
+
+// Centres itself on the screen once its final size is known.
+class MessageDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        const QRect area = screen()->geometry();
+        const QRect frame = frameGeometry();
+        // A window's position is that of its frame.
+        move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    }
+};
+
+}  // namespace
+
 void ShowMessage(const std::string& text)
 {
-    QDialog box(QApplication::activeWindow());
+    MessageDialog box(QApplication::activeWindow());
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     box.setWindowTitle(ToQt(Application->Title()));
@@ -52,9 +72,6 @@ void ShowMessage(const std::string& text)
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    box.adjustSize();
-    const QRect area = screen->geometry();
-    box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
     box.setModal(true);
     box.exec();
 }
