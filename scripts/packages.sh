@@ -41,5 +41,5 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config)
 # What the windowed program needs on top.
 WINDOW_PACKAGES=(qt6-base-dev libasound2-dev libgl-dev fonts-liberation fonts-dejavu-core xdg-utils)
 # What the tests need on top.
-TEST_PACKAGES=(libgtest-dev xvfb xauth xdotool x11-utils imagemagick openbox
+TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool x11-utils imagemagick openbox
     dbus dbus-x11 at-spi2-core python3 python3-pyatspi)

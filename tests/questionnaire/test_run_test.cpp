@@ -49,8 +49,8 @@ TEST_F(TestRun, StartTestPutsTheFirstQuestionUpThenSoundsTheTone)
     Score = 7;
     QuestionIndex = 5;
     StartTest(fresh);
-    const std::vector<std::string> expected{
-        "disable next", "clear answer", "question: " + Questions.Get(0), "tone"};
+    const std::vector<std::string> expected{"disable next", "clear answer",
+                                            "question: " + Questions.Get(0), "tone"};
     EXPECT_EQ(fresh.log, expected);
     EXPECT_EQ(Score, 0);
     EXPECT_EQ(QuestionIndex, 1);
@@ -61,8 +61,8 @@ TEST_F(TestRun, ShowNextQuestionDisablesClearsShowsThenAdvances)
 {
     QuestionIndex = 3;
     ShowNextQuestion(view);
-    const std::vector<std::string> expected{
-        "disable next", "clear answer", "question: " + Questions.Get(3)};
+    const std::vector<std::string> expected{"disable next", "clear answer",
+                                            "question: " + Questions.Get(3)};
     EXPECT_EQ(view.log, expected);
     EXPECT_EQ(QuestionIndex, 4);
 }
@@ -84,8 +84,7 @@ TEST_F(TestRun, NextWithNoAnswerRefusesAndChangesNothing)
 
     view.PressNext();
 
-    const std::vector<std::string> expected{"read answer",
-                                            "message: Надо выбрать один из ответов"};
+    const std::vector<std::string> expected{"read answer", "message: Надо выбрать один из ответов"};
     EXPECT_EQ(view.log, expected);
     EXPECT_EQ(Score, 2);
     EXPECT_EQ(QuestionIndex, 2);
@@ -137,7 +136,10 @@ struct Pass {
     int band;
 };
 
-void PrintTo(const Pass& pass, std::ostream* out) { *out << pass.name; }
+void PrintTo(const Pass& pass, std::ostream* out)
+{
+    *out << pass.name;
+}
 
 class WholePass : public TestRun, public ::testing::WithParamInterface<Pass> {};
 
@@ -145,9 +147,9 @@ TEST_P(WholePass, ShowsOnlyTheBandTextThenStartsAgain)
 {
     const Pass& pass = GetParam();
     ASSERT_EQ(pass.answers.size(), 16u);
-    const std::int32_t total = std::accumulate(
-        pass.answers.begin(), pass.answers.end(), 0,
-        [](std::int32_t sum, std::int32_t position) { return sum + 2 - position; });
+    const std::int32_t total =
+        std::accumulate(pass.answers.begin(), pass.answers.end(), 0,
+                        [](std::int32_t sum, std::int32_t position) { return sum + 2 - position; });
 
     AnswerAll(std::vector<std::int32_t>(pass.answers.begin(), pass.answers.end() - 1));
     EXPECT_EQ(Score, total - (2 - pass.answers.back()));
@@ -155,13 +157,10 @@ TEST_P(WholePass, ShowsOnlyTheBandTextThenStartsAgain)
     Answer(pass.answers.back());
 
     // The result box, then a new pass: first question, then the tone.
-    const std::vector<std::string> expected{"enable next",
-                                            "read answer",
-                                            "message: " + BandText(pass.band),
-                                            "disable next",
-                                            "clear answer",
-                                            "question: " + Questions.Get(0),
-                                            "tone"};
+    const std::vector<std::string> expected{
+        "enable next",  "read answer",  "message: " + BandText(pass.band),
+        "disable next", "clear answer", "question: " + Questions.Get(0),
+        "tone"};
     EXPECT_EQ(view.log, expected);
     EXPECT_EQ(std::string(Interpret(total)), BandText(pass.band));
     EXPECT_EQ(Score, 0);

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cctype>
-#include <utility>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace questionnaire;
@@ -28,7 +28,10 @@ std::u32string Decode(const std::string& utf8)
     return out;
 }
 
-std::size_t Length(const std::string& utf8) { return Decode(utf8).size(); }
+std::size_t Length(const std::string& utf8)
+{
+    return Decode(utf8).size();
+}
 
 std::vector<std::string> Split(const std::string& text, const std::string& separator)
 {
@@ -44,9 +47,9 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
 
 // The polite pronoun in every case form, and the same words written in
 // lower case, which the texts must never use.
-const std::vector<std::string> PoliteForms{"Вы", "Вас", "Вам", "Вами", "Ваш", "Ваша", "Ваше",
-                                           "Ваши", "Вашего", "Вашей", "Вашему", "Вашим",
-                                           "Вашими", "Вашу", "Вашем", "Ваших"};
+const std::vector<std::string> PoliteForms{"Вы",     "Вас",  "Вам",    "Вами",  "Ваш",    "Ваша",
+                                           "Ваше",   "Ваши", "Вашего", "Вашей", "Вашему", "Вашим",
+                                           "Вашими", "Вашу", "Вашем",  "Ваших"};
 
 std::vector<std::string> Words(const std::string& text)
 {
@@ -146,7 +149,10 @@ struct BandForm {
     std::size_t length;
 };
 
-void PrintTo(const BandForm& form, std::ostream* out) { *out << "band " << form.band; }
+void PrintTo(const BandForm& form, std::ostream* out)
+{
+    *out << "band " << form.band;
+}
 
 class ResultText : public ::testing::TestWithParam<BandForm> {};
 
@@ -173,10 +179,8 @@ TEST_P(ResultText, HasItsRangeLinesAndLength)
 
 INSTANTIATE_TEST_SUITE_P(Bands, ResultText,
                          ::testing::Values(BandForm{1, 0, 3, 12, 680}, BandForm{2, 4, 8, 9, 548},
-                                           BandForm{3, 9, 13, 9, 517},
-                                           BandForm{4, 14, 18, 6, 349},
-                                           BandForm{5, 19, 24, 6, 324},
-                                           BandForm{6, 25, 29, 9, 510},
+                                           BandForm{3, 9, 13, 9, 517}, BandForm{4, 14, 18, 6, 349},
+                                           BandForm{5, 19, 24, 6, 324}, BandForm{6, 25, 29, 9, 510},
                                            BandForm{7, 30, 32, 5, 245}),
                          [](const ::testing::TestParamInfo<BandForm>& info) {
                              return "Band" + std::to_string(info.param.band);
@@ -187,9 +191,8 @@ TEST(Interpret, EveryBoundaryFallsInItsBand)
     const struct {
         std::int32_t score;
         int band;
-    } cases[] = {{0, 1},  {3, 1},  {4, 2},  {8, 2},  {9, 3},  {13, 3}, {14, 4},
-                 {16, 4}, {18, 4}, {19, 5}, {24, 5}, {25, 6}, {29, 6}, {30, 7},
-                 {32, 7}};
+    } cases[] = {{0, 1},  {3, 1},  {4, 2},  {8, 2},  {9, 3},  {13, 3}, {14, 4}, {16, 4},
+                 {18, 4}, {19, 5}, {24, 5}, {25, 6}, {29, 6}, {30, 7}, {32, 7}};
     for (const auto& c : cases) {
         EXPECT_STREQ(Interpret(c.score), ResultBands.at(static_cast<std::size_t>(c.band - 1)).text)
             << "score " << c.score;

@@ -43,10 +43,12 @@ public:
     QList<QStringList> Calls(int expected) const
     {
         QList<QStringList> calls;
-        (void)QTest::qWaitFor([&] {
-            calls = Read();
-            return calls.size() >= expected;
-        }, 5000);
+        (void)QTest::qWaitFor(
+            [&] {
+                calls = Read();
+                return calls.size() >= expected;
+            },
+            5000);
         return calls;
     }
 
@@ -57,7 +59,8 @@ private:
         if (!file.open(QIODevice::ReadOnly))
             return {};
         QList<QStringList> calls{{}};
-        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        for (const QString& line :
+             QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)) {
             if (line == "---")
                 calls.append(QStringList{});
             else
@@ -149,7 +152,8 @@ private slots:
         QFETCH(QRect, rect);
         QFETCH(QString, caption);
         QFETCH(bool, link);
-        toolkit::TControl* controls[] = {Form2->Label1, Form2->Label2, Form2->Label3, Form2->Button1};
+        toolkit::TControl* controls[] = {Form2->Label1, Form2->Label2, Form2->Label3,
+                                         Form2->Button1};
         QWidget* widget = WidgetOf(controls[control]);
         QCOMPARE(widget->geometry(), rect);
         QCOMPARE(widget->parentWidget(), Form2->Native()->client);
@@ -160,7 +164,8 @@ private slots:
         QCOMPARE(text == QColor(Qt::blue), link);
         QCOMPARE(widget->font().underline(), link);
         QCOMPARE(QFontInfo(widget->font()).pixelSize(), 11);
-        QCOMPARE(QFontInfo(widget->font()).family(), QFontInfo(WidgetOf(Form2->Label1)->font()).family());
+        QCOMPARE(QFontInfo(widget->font()).family(),
+                 QFontInfo(WidgetOf(Form2->Label1)->font()).family());
         QCOMPARE(widget->cursor().shape(), Qt::ArrowCursor);
         if (control == 3)
             QVERIFY(!qobject_cast<QPushButton*>(widget)->isDefault());
@@ -179,8 +184,10 @@ private slots:
         const int gapEnd = 8 + plain.horizontalAdvance(caption.left(caption.indexOf(',')));
         const int nameEnd = 72 + link.horizontalAdvance("Ludrevan");
         QVERIFY2(gapStart <= 72, qPrintable(QString("the word ends at %1").arg(gapStart)));
-        QVERIFY2(nameEnd <= gapEnd,
-                 qPrintable(QString("the name ends at %1, the comma stands at %2").arg(nameEnd).arg(gapEnd)));
+        QVERIFY2(
+            nameEnd <= gapEnd,
+            qPrintable(
+                QString("the name ends at %1, the comma stands at %2").arg(nameEnd).arg(gapEnd)));
         QVERIFY(nameEnd <= 72 + 40);
     }
 
@@ -209,7 +216,8 @@ private slots:
 
     void openingAndClosingLeavesThePassAsItWas()
     {
-        auto* chosen = qobject_cast<QRadioButton*>(Form1->RadioGroup1->Native()->buttons->button(1));
+        auto* chosen =
+            qobject_cast<QRadioButton*>(Form1->RadioGroup1->Native()->buttons->button(1));
         Click(WidgetOf(Form1->RadioGroup1));
         QTest::mouseClick(chosen, Qt::LeftButton, {}, QPoint(6, 6));
         const std::string question = Form1->Memo1->Text();

@@ -180,8 +180,9 @@ private slots:
         const QFont font = QuestionBox()->font();
         const QFontInfo info(font);
         QCOMPARE(info.pixelSize(), 11);
-        const QStringList acceptable{"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans",
-                                     "Arimo", "Arial", "DejaVu Sans", "FreeSans"};
+        const QStringList acceptable{
+            "MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo",
+            "Arial",         "DejaVu Sans",          "FreeSans"};
         QVERIFY2(acceptable.contains(info.family()), qPrintable(info.family()));
         const QFontMetrics metrics(font);
         for (QChar c : QString("ДаИногдаНетЁё"))
@@ -200,7 +201,8 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), QuestionBox());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QVERIFY2(QApplication::focusWidget() == Answer(1), "Tab leaves the question box, typing no tab");
+        QVERIFY2(QApplication::focusWidget() == Answer(1),
+                 "Tab leaves the question box, typing no tab");
         QVERIFY(!QuestionBox()->toPlainText().contains('\t'));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), QuestionBox());
@@ -242,7 +244,8 @@ private slots:
     void enterElsewherePressesNothing()
     {
         Click(Answer(0));
-        for (QWidget* target : {static_cast<QWidget*>(Answer(0)), static_cast<QWidget*>(QuestionBox())}) {
+        for (QWidget* target :
+             {static_cast<QWidget*>(Answer(0)), static_cast<QWidget*>(QuestionBox())}) {
             target->setFocus();
             QTest::keyClick(target, Qt::Key_Return);
         }

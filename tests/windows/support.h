@@ -130,11 +130,11 @@ private:
 };
 
 // Sets up the process the way the program does, then runs the test class.
-#define WINDOWS_TEST_MAIN(TestClass)                                                            \
-    int main(int argc, char** argv)                                                             \
-    {                                                                                           \
-        qputenv("QT_QPA_PLATFORM", "offscreen");                                                \
-        toolkit::Application->Initialize();                                                     \
-        TestClass test;                                                                         \
-        return QTest::qExec(&test, argc, argv);                                                 \
+#define WINDOWS_TEST_MAIN(TestClass)                                                               \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
+        qputenv("QT_QPA_PLATFORM", "offscreen");                                                   \
+        toolkit::Application->Initialize();                                                        \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -43,8 +43,8 @@ void Beep(unsigned frequencyHz, unsigned durationMs)
     snd_pcm_t* pcm = nullptr;
     if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0)
         return;
-    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate,
-                           1, 100000) == 0) {
+    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
+                           100000) == 0) {
         const std::vector<std::int16_t> samples = Sine(frequencyHz, durationMs);
         std::size_t written = 0;
         while (written < samples.size()) {

@@ -31,10 +31,22 @@ void TControl::SetBounds(int left, int top, int width, int height)
         impl_->relayout();
 }
 
-int TControl::Left() const { return impl_->widget->x(); }
-int TControl::Top() const { return impl_->widget->y(); }
-int TControl::Width() const { return impl_->widget->width(); }
-int TControl::Height() const { return impl_->widget->height(); }
+int TControl::Left() const
+{
+    return impl_->widget->x();
+}
+int TControl::Top() const
+{
+    return impl_->widget->y();
+}
+int TControl::Width() const
+{
+    return impl_->widget->width();
+}
+int TControl::Height() const
+{
+    return impl_->widget->height();
+}
 
 void TControl::SetEnabled(bool enabled)
 {

@@ -40,10 +40,12 @@ QColor ToQt(TColor color)
 // Arial-like faces, then by the wider DejaVu.
 const QStringList& FontFallbacks()
 {
-    static const QStringList fallbacks{
-        QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
-        QStringLiteral("Arimo"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans"),
-        QStringLiteral("FreeSans")};
+    static const QStringList fallbacks{QStringLiteral("Microsoft Sans Serif"),
+                                       QStringLiteral("Liberation Sans"),
+                                       QStringLiteral("Arimo"),
+                                       QStringLiteral("Arial"),
+                                       QStringLiteral("DejaVu Sans"),
+                                       QStringLiteral("FreeSans")};
     return fallbacks;
 }
 

@@ -1,0 +1,20 @@
+# Fails, listing the files, when any C++ source differs from its formatted self.
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
+    ${SOURCE_DIR}/questionnaire/*.cpp ${SOURCE_DIR}/questionnaire/*.h
+    ${SOURCE_DIR}/toolkit/*.cpp ${SOURCE_DIR}/toolkit/*.h
+    ${SOURCE_DIR}/ui/*.cpp ${SOURCE_DIR}/ui/*.h
+    ${SOURCE_DIR}/tests/*.cpp ${SOURCE_DIR}/tests/*.h)
+set(unformatted "")
+foreach(source IN LISTS sources)
+    execute_process(COMMAND ${CLANG_FORMAT} --dry-run --Werror ${source}
+        WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+    if(NOT result EQUAL 0)
+        list(APPEND unformatted ${source})
+    endif()
+endforeach()
+list(LENGTH sources count)
+if(unformatted)
+    string(REPLACE ";" "\n  " listing "${unformatted}")
+    message(FATAL_ERROR "Not formatted by clang-format (run clang-format -i):\n  ${listing}")
+endif()
+message(STATUS "${count} sources formatted")
