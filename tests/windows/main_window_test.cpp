@@ -316,6 +316,24 @@ private slots:
         QCOMPARE(tones.Tones(), tonesBefore + 1);
     }
 
+    void theMenuIsReachedFromTheKeyboard()
+    {
+        // Alt alone moves into the menu bar; the arrows and Enter choose.
+        QMenuBar* menu = WindowOf(Form1)->findChild<QMenuBar*>();
+        Answer(0)->setFocus();
+        QTest::keyClick(Answer(0), Qt::Key_Alt);
+        QCOMPARE(menu->activeAction(), menu->actions()[0]);
+        QTest::keyClick(menu, Qt::Key_Right);
+        QCOMPARE(menu->activeAction(), menu->actions()[1]);
+        bool aboutOpened = false;
+        QTimer::singleShot(0, this, [&] {
+            aboutOpened = WindowOf(Form2)->isVisible();
+            Form2->Close();
+        });
+        QTest::keyClick(menu, Qt::Key_Return);
+        QVERIFY(aboutOpened);
+    }
+
     void exitReleasesTheBankAndClosesTheWindow()
     {
         AnswerWith(0);

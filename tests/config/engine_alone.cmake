@@ -1,0 +1,36 @@
+# Builds and tests the engine by itself, as on a machine without Qt or ALSA,
+# and checks that its sources include nothing but the standard library and
+# each other.
+file(GLOB sources ${SOURCE_DIR}/questionnaire/*.h ${SOURCE_DIR}/questionnaire/*.cpp)
+foreach(source IN LISTS sources)
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS includes)
+        if(line MATCHES "<([^>]*)>")
+            if(CMAKE_MATCH_1 MATCHES "[./]")
+                message(FATAL_ERROR "${source}: not a standard C++ header: ${line}")
+            endif()
+        elseif(line MATCHES "\"([^\"]*)\"")
+            if(NOT EXISTS ${SOURCE_DIR}/questionnaire/${CMAKE_MATCH_1})
+                message(FATAL_ERROR "${source}: includes from outside the engine: ${line}")
+            endif()
+        endif()
+    endforeach()
+endforeach()
+
+file(REMOVE_RECURSE ${BINARY_DIR})
+foreach(step IN ITEMS configure build test)
+    if(step STREQUAL "configure")
+        set(command ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G Ninja
+            -DSOCIABILITY_WITH_WINDOWS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
+            -DCMAKE_DISABLE_FIND_PACKAGE_ALSA=ON)
+    elseif(step STREQUAL "build")
+        set(command ${CMAKE_COMMAND} --build ${BINARY_DIR})
+    else()
+        set(command ${CMAKE_CTEST_COMMAND} --test-dir ${BINARY_DIR} --output-on-failure)
+    endif()
+    execute_process(COMMAND ${command} RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "the engine alone fails to ${step}")
+    endif()
+endforeach()
+message(STATUS "the engine builds and passes alone")
