@@ -44,9 +44,9 @@ void TApplication::Initialize()
 
 void TApplication::SetTitle(const std::string& title)
 {
+    // Kept here rather than as Qt's display name, which Qt would append to
+    // every window's caption.
     title_ = title;
-    QApplication::setApplicationDisplayName(QString());
-    QApplication::setApplicationName(ToQt(title));
 }
 
 void TApplication::SetIcon(const TIcon& icon)
