@@ -48,8 +48,25 @@ private:
     ClickLabel* Label() const { return static_cast<ClickLabel*>(widget()); }
 };
 
+// A form reads as a frame, or as a dialog where it has a dialog's frame;
+// Qt takes a plain top-level widget for a mere filler.
+class FormAccessible : public QAccessibleWidget {
+public:
+    explicit FormAccessible(FormWindow* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    QAccessible::Role role() const override
+    {
+        const auto* window = static_cast<FormWindow*>(widget());
+        return window->Form()->Native()->borderStyle == TBorderStyle::bsDialog
+                   ? QAccessible::Dialog
+                   : QAccessible::Window;
+    }
+};
+
 QAccessibleInterface* Describe(const QString&, QObject* object)
 {
+    if (auto* window = dynamic_cast<FormWindow*>(object))
+        return new FormAccessible(window);
     if (auto* label = dynamic_cast<ClickLabel*>(object))
         return new LabelAccessible(label);
     return nullptr;

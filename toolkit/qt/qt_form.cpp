@@ -11,8 +11,6 @@
 
 namespace toolkit {
 
-FormWindow::FormWindow(TForm*) : QWidget(nullptr) {}
-
 void FormWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();

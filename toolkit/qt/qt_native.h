@@ -34,11 +34,15 @@ QFont ToQt(const TFont& font);
 // The top-level window of a form.
 class FormWindow : public QWidget {
 public:
-    explicit FormWindow(TForm* form);
+    explicit FormWindow(TForm* form) : form_(form) {}
+    TForm* Form() const { return form_; }
     std::function<void()> onClose;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    TForm* form_;
 };
 
 struct TForm::Impl {
