@@ -1,8 +1,5 @@
 // The About dialog: its layout, its modality and the hand-off of its links.
-#include "support.h"
-
-#include "Unit1.h"
-#include "Unit2.h"
+#include "program.h"
 
 #include <QAccessible>
 #include <QFontInfo>
@@ -81,7 +78,7 @@ class AboutTest : public QObject {
     Q_OBJECT
 
     ToneCapture tones;  // keeps the start tone off the real device
-    std::unique_ptr<BoxAnswerer> boxes;
+    std::unique_ptr<RunningProgram> program;
 
     QWidget* Dialog() const { return WindowOf(Form2); }
     QAction* AboutCommand() const
@@ -107,18 +104,8 @@ class AboutTest : public QObject {
     void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(3, 3)); }
 
 private slots:
-    void init()
-    {
-        boxes = std::make_unique<BoxAnswerer>();
-        toolkit::Application->CreateForm(Form1);
-        toolkit::Application->CreateForm(Form2);
-        Form1->Show();
-    }
-    void cleanup()
-    {
-        boxes.reset();
-        toolkit::Application->ReleaseForms();
-    }
+    void init() { program = std::make_unique<RunningProgram>(); }
+    void cleanup() { program.reset(); }
 
     void isMadeHiddenWithItsDesignedFrame()
     {
@@ -227,7 +214,7 @@ private slots:
         QCOMPARE(Form1->Memo1->Text(), question);
         QCOMPARE(QuestionIndex, 1);
         QCOMPARE(Score, 0);
-        QCOMPARE(boxes->seen.size(), 1);  // only the instruction at start-up
+        QCOMPARE(program->boxes->seen.size(), 1);  // only the instruction at start-up
     }
 
     void linksHandTheirAddressToTheOpenerAndKeepTheDialogOpen()
@@ -268,7 +255,7 @@ private slots:
         });
         qputenv("PATH", saved);
         QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
-        QCOMPARE(boxes->seen.size(), 1);
+        QCOMPARE(program->boxes->seen.size(), 1);
     }
 };
 

@@ -1,8 +1,5 @@
 // The main window as the user meets it: layout, keyboard, a whole pass.
-#include "support.h"
-
-#include "Unit1.h"
-#include "Unit2.h"
+#include "program.h"
 
 #include <QButtonGroup>
 #include <QFontInfo>
@@ -18,7 +15,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
     ToneCapture tones;
-    std::unique_ptr<BoxAnswerer> boxes;
+    std::unique_ptr<RunningProgram> program;
 
     QRadioButton* Answer(int position) const
     {
@@ -40,24 +37,17 @@ class MainWindowTest : public QObject {
 private slots:
     void init()
     {
-        boxes = std::make_unique<BoxAnswerer>();
-        toolkit::Application->CreateForm(Form1);
-        toolkit::Application->CreateForm(Form2);
-        Form1->Show();
+        program = std::make_unique<RunningProgram>();
         QVERIFY(QTest::qWaitForWindowActive(WindowOf(Form1)));
     }
-    void cleanup()
-    {
-        boxes.reset();
-        toolkit::Application->ReleaseForms();
-    }
+    void cleanup() { program.reset(); }
 
     void startsWithTheInstructionAloneThenTheFirstQuestionAndTheTone()
     {
         // init() went through start-up: one box, the instruction, no window shown behind it.
-        QCOMPARE(boxes->seen.size(), 1);
-        QCOMPARE(boxes->seen[0].text, QString::fromUtf8(IntroText));
-        QCOMPARE(boxes->seen[0].title, QString::fromUtf8(TitleText));
+        QCOMPARE(program->boxes->seen.size(), 1);
+        QCOMPARE(program->boxes->seen[0].text, QString::fromUtf8(IntroText));
+        QCOMPARE(program->boxes->seen[0].title, QString::fromUtf8(TitleText));
         QCOMPARE(QuestionBox()->toPlainText(), QString::fromStdString(Questions.Get(0)));
         QCOMPARE(Form1->RadioGroup1->ItemIndex(), -1);
         QVERIFY(!Next()->isEnabled());
@@ -68,8 +58,8 @@ private slots:
 
     void instructionBoxIsUpBeforeAnyWindowIsVisible()
     {
+        program->boxes.reset();
         toolkit::Application->ReleaseForms();
-        boxes.reset();
         int visibleWindows = -1;
         BoxAnswerer answerer;
         answerer.whileUp = [&](QDialog* box) {
@@ -251,7 +241,7 @@ private slots:
         }
         QCOMPARE(QuestionIndex, 1);
         QCOMPARE(Score, 0);
-        QCOMPARE(boxes->seen.size(), 1);
+        QCOMPARE(program->boxes->seen.size(), 1);
     }
 
     void disabledNextCannotBePressed()
@@ -262,7 +252,7 @@ private slots:
         QTest::keyClick(Next(), Qt::Key_Return);
         QTest::keyClick(Next(), Qt::Key_Space);
         QCOMPARE(QuestionIndex, 1);
-        QCOMPARE(boxes->seen.size(), 1);  // not even the refusal
+        QCOMPARE(program->boxes->seen.size(), 1);  // not even the refusal
     }
 
     void clearingTheAnswerRaisesNoEvent()
@@ -304,10 +294,10 @@ private slots:
         const int tonesBefore = tones.Tones();
         for (int i = 0; i < 16; ++i)
             AnswerWith(position);
-        QCOMPARE(boxes->seen.size(), 2);
-        QCOMPARE(boxes->seen[1].text,
+        QCOMPARE(program->boxes->seen.size(), 2);
+        QCOMPARE(program->boxes->seen[1].text,
                  QString::fromUtf8(ResultBands[std::size_t(band - 1)].text).replace("\r\n", "\n"));
-        QCOMPARE(boxes->seen[1].title, QString::fromUtf8(TitleText));
+        QCOMPARE(program->boxes->seen[1].title, QString::fromUtf8(TitleText));
         // A new pass: question 1, no answer, Next disabled, and one tone.
         QCOMPARE(QuestionBox()->toPlainText(), QString::fromStdString(Questions.Get(0)));
         QCOMPARE(Form1->RadioGroup1->ItemIndex(), -1);
@@ -341,7 +331,7 @@ private slots:
         exit->trigger();
         QCOMPARE(Questions.Count(), 0);
         QVERIFY(!WindowOf(Form1)->isVisible());
-        QCOMPARE(boxes->seen.size(), 1);  // no result on the way out
+        QCOMPARE(program->boxes->seen.size(), 1);  // no result on the way out
     }
 };
 

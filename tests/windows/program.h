@@ -1,0 +1,27 @@
+// The program's two forms made as its entry makes them, with every message
+// box answered from the keyboard; destroyed again at the end of a test.
+#pragma once
+
+#include "support.h"
+
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include <memory>
+
+struct RunningProgram {
+    RunningProgram() : boxes(std::make_unique<BoxAnswerer>())
+    {
+        toolkit::Application->CreateForm(Form1);
+        toolkit::Application->CreateForm(Form2);
+        Form1->Show();
+    }
+    ~RunningProgram()
+    {
+        boxes.reset();
+        toolkit::Application->ReleaseForms();
+    }
+
+    // What the message boxes showed, the instruction first.
+    std::unique_ptr<BoxAnswerer> boxes;
+};
