@@ -42,4 +42,5 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config)
 WINDOW_PACKAGES=(qt6-base-dev libasound2-dev libgl-dev fonts-liberation fonts-dejavu-core xdg-utils)
 # What the tests need on top.
 TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool x11-utils imagemagick openbox
-    dbus dbus-x11 at-spi2-core python3 python3-pyatspi)
+    dbus dbus-x11 at-spi2-core python3 python3-pyatspi
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)

@@ -1,0 +1,340 @@
+#include "win32_native.h"
+
+#include "toolkit/application.h"
+#include "toolkit/menu.h"
+
+#include <algorithm>
+
+namespace toolkit {
+
+const wchar_t* const FormClassName = L"ToolkitForm";
+
+namespace {
+
+TForm::Impl* ImplOf(HWND window)
+{
+    return reinterpret_cast<TForm::Impl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+// Labels and radio items take the form's colour behind a transparent text;
+// memos keep their own white.
+LRESULT ColorControl(TForm::Impl& impl, HDC dc, HWND window)
+{
+    TControl* control = impl.ControlOf(window);
+    if (control == nullptr || control->Native()->kind == ControlKind::memo)
+        return DefWindowProcW(impl.hwnd, WM_CTLCOLORSTATIC, WPARAM(dc), LPARAM(window));
+    const TControl::Impl& native = *control->Native();
+    SetTextColor(dc, native.hasTextColor ? native.textColor : ToColorRef(impl.form->Font().Color));
+    SetBkMode(dc, TRANSPARENT);
+    return LRESULT(impl.background);
+}
+
+void Notify(TForm::Impl& impl, HWND window, WORD code)
+{
+    TControl* control = impl.ControlOf(window);
+    if (control == nullptr)
+        return;
+    const ControlKind kind = control->Native()->kind;
+    if ((kind == ControlKind::button && code == BN_CLICKED) ||
+        (kind == ControlKind::label && code == STN_CLICKED))
+        control->Native()->click();
+}
+
+void Activate(TForm::Impl& impl, bool active)
+{
+    if (!active) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(impl.hwnd, focus))
+            impl.lastFocus = focus;
+        return;
+    }
+    if (impl.lastFocus != nullptr && IsWindow(impl.lastFocus) && IsWindowEnabled(impl.lastFocus)) {
+        SetFocus(impl.lastFocus);
+        return;
+    }
+    const std::vector<TControl*> stops = impl.TabStops();
+    if (stops.empty())
+        SetFocus(impl.hwnd);
+    else
+        FocusControl(stops.front());
+}
+
+LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
+    }
+    TForm::Impl* impl = ImplOf(window);
+    if (impl == nullptr)
+        return DefWindowProcW(window, message, wParam, lParam);
+    switch (message) {
+    case WM_COMMAND:
+        if (lParam == 0 && HIWORD(wParam) == 0)
+            DispatchMenuCommand(LOWORD(wParam));
+        else
+            Notify(*impl, HWND(lParam), HIWORD(wParam));
+        return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        return ColorControl(*impl, HDC(wParam), HWND(lParam));
+    case WM_ERASEBKGND: {
+        RECT area;
+        GetClientRect(window, &area);
+        FillRect(HDC(wParam), &area, impl->background);
+        return 1;
+    }
+    case WM_ACTIVATE:
+        Activate(*impl, LOWORD(wParam) != WA_INACTIVE);
+        return 0;
+    case WM_CLOSE:
+        impl->form->Close();
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+void RegisterFormClass()
+{
+    WNDCLASSEXW type{};
+    type.cbSize = sizeof(type);
+    type.lpfnWndProc = FormProc;
+    type.hInstance = Instance();
+    type.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    type.lpszClassName = FormClassName;
+    RegisterClassExW(&type);
+}
+
+TForm::TForm() : TComponent(nullptr), impl_(std::make_unique<Impl>())
+{
+    impl_->form = this;
+    impl_->background = GetSysColorBrush(COLOR_BTNFACE);
+    // Later forms belong to the main one: they stay above it and have no
+    // task-bar button of their own.
+    if (TForm* main = Application->MainForm())
+        impl_->owner = main->Native()->hwnd;
+    impl_->hwnd = CreateWindowExW(0, FormClassName, L"", WS_OVERLAPPED | WS_CAPTION, 0, 0, 0, 0,
+                                  impl_->owner, nullptr, Instance(), impl_.get());
+    if (HICON icon = ApplicationIcon())
+        SetClassIcon(impl_->hwnd, icon);
+    SetFont(font_);
+    impl_->ApplyFrame();
+}
+
+TForm::~TForm()
+{
+    // The controls' windows live inside the form's: destroy them first.
+    DestroyComponents();
+    DestroyWindow(impl_->hwnd);
+    if (impl_->font != nullptr)
+        DeleteObject(impl_->font);
+    if (impl_->ownBackground)
+        DeleteObject(impl_->background);
+}
+
+void TForm::SetCaption(const std::string& caption)
+{
+    SetWindowTextW(impl_->hwnd, Widen(caption).c_str());
+}
+
+std::string TForm::Caption() const
+{
+    std::wstring text(size_t(GetWindowTextLengthW(impl_->hwnd)) + 1, L'\0');
+    text.resize(size_t(GetWindowTextW(impl_->hwnd, text.data(), int(text.size()))));
+    return Narrow(text);
+}
+
+void TForm::SetPosition(int left, int top)
+{
+    impl_->position = {left, top};
+    impl_->ApplyFrame();
+}
+
+void TForm::SetClientSize(int width, int height)
+{
+    impl_->client = {width, height};
+    impl_->ApplyFrame();
+}
+
+int TForm::ClientWidth() const
+{
+    RECT area;
+    GetClientRect(impl_->hwnd, &area);
+    return area.right;
+}
+
+int TForm::ClientHeight() const
+{
+    RECT area;
+    GetClientRect(impl_->hwnd, &area);
+    return area.bottom;
+}
+
+void TForm::SetBorderStyle(TBorderStyle style)
+{
+    impl_->borderStyle = style;
+    impl_->ApplyFrame();
+}
+
+void TForm::SetBorderIcons(unsigned icons)
+{
+    impl_->borderIcons = icons;
+    impl_->ApplyFrame();
+}
+
+void TForm::Impl::ApplyFrame()
+{
+    DWORD style = WS_CAPTION | WS_CLIPCHILDREN;
+    DWORD extended = 0;
+    if (borderIcons & biSystemMenu)
+        style |= WS_SYSMENU;
+    if (borderStyle == TBorderStyle::bsDialog) {
+        extended |= WS_EX_DLGMODALFRAME;
+    } else {
+        if (borderStyle == TBorderStyle::bsSizeable)
+            style |= WS_THICKFRAME;
+        if (borderIcons & biMinimize)
+            style |= WS_MINIMIZEBOX;
+        if (borderIcons & biMaximize)
+            style |= WS_MAXIMIZEBOX;
+    }
+    const LONG_PTR kept = GetWindowLongPtrW(hwnd, GWL_STYLE) & (WS_VISIBLE | WS_DISABLED);
+    SetWindowLongPtrW(hwnd, GWL_STYLE, LONG_PTR(style) | kept);
+    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, LONG_PTR(extended));
+    // The frame goes at the given place; the client area under the menu bar
+    // gets the given size.
+    RECT frame{0, 0, client.cx, client.cy};
+    AdjustWindowRectEx(&frame, style, menu != nullptr, extended);
+    SetWindowPos(hwnd, nullptr, position.x, position.y, frame.right - frame.left,
+                 frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void TForm::SetColor(TColor color)
+{
+    if (impl_->ownBackground)
+        DeleteObject(impl_->background);
+    impl_->ownBackground = (color & clSystemColor) == 0;
+    impl_->background = impl_->ownBackground ? CreateSolidBrush(ToColorRef(color))
+                                             : GetSysColorBrush(int(color & 0xFFu));
+    InvalidateRect(impl_->hwnd, nullptr, TRUE);
+}
+
+void TForm::SetFont(const TFont& font)
+{
+    font_ = font;
+    HFONT previous = impl_->font;
+    impl_->font = MakeFont(font);
+    for (TControl* control : impl_->controls)
+        if (control->Native()->ownFont == nullptr)
+            control->Native()->ApplyFont();
+    if (previous != nullptr)
+        DeleteObject(previous);
+}
+
+void TForm::SetMenu(TMainMenu* menu)
+{
+    impl_->menu = menu->Native()->bar;
+    menu->Native()->window = impl_->hwnd;
+    ::SetMenu(impl_->hwnd, impl_->menu);
+    impl_->ApplyFrame();
+}
+
+std::vector<TControl*> TForm::Impl::TabStops() const
+{
+    std::vector<TControl*> stops;
+    for (TControl* control : controls) {
+        const TControl::Impl& native = *control->Native();
+        const bool focusable = native.kind != ControlKind::label &&
+                               (native.kind != ControlKind::radioGroup || !native.items.empty());
+        if (focusable && IsWindowEnabled(native.hwnd) && IsWindowVisible(native.hwnd))
+            stops.push_back(control);
+    }
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](TControl* a, TControl* b) { return a->TabOrder() < b->TabOrder(); });
+    return stops;
+}
+
+TControl* TForm::Impl::ControlOf(HWND window) const
+{
+    for (TControl* control : controls) {
+        const TControl::Impl& native = *control->Native();
+        if (native.hwnd == window || native.ItemOf(window) >= 0)
+            return control;
+    }
+    return nullptr;
+}
+
+void TForm::Show()
+{
+    ShowWindow(impl_->hwnd, SW_SHOW);
+    SetForegroundWindow(impl_->hwnd);
+}
+
+bool TForm::Visible() const
+{
+    return IsWindowVisible(impl_->hwnd) != FALSE;
+}
+
+TModalResult TForm::ShowModal()
+{
+    impl_->modalResult = mrNone;
+    impl_->modal = true;
+    Show();
+    const bool running = RunModal(impl_->hwnd, [this] { return !impl_->modal; });
+    impl_->modal = false;
+    ShowWindow(impl_->hwnd, SW_HIDE);
+    if (impl_->owner != nullptr && IsWindowVisible(impl_->owner))
+        SetForegroundWindow(impl_->owner);
+    return running ? impl_->modalResult : mrCancel;
+}
+
+void TForm::Close()
+{
+    if (impl_->modal) {
+        // ShowModal hides the form once the others are enabled again.
+        if (impl_->modalResult == mrNone)
+            impl_->modalResult = mrCancel;
+        impl_->modal = false;
+        return;
+    }
+    ShowWindow(impl_->hwnd, SW_HIDE);
+    if (Application->MainForm() == this)
+        PostQuitMessage(0);
+}
+
+TForm* FormOf(HWND window)
+{
+    if (window == nullptr)
+        return nullptr;
+    HWND root = GetAncestor(window, GA_ROOT);
+    wchar_t name[64] = {};
+    GetClassNameW(root, name, 64);
+    if (lstrcmpW(name, FormClassName) != 0)
+        return nullptr;
+    TForm::Impl* impl = ImplOf(root);
+    return impl != nullptr ? impl->form : nullptr;
+}
+
+HWND ParentWindowOf(TForm* form)
+{
+    return form->Native()->hwnd;
+}
+
+void RegisterControl(TForm* form, TControl* control)
+{
+    form->Native()->controls.push_back(control);
+}
+
+void UnregisterControl(TForm* form, TControl* control)
+{
+    auto& controls = form->Native()->controls;
+    controls.erase(std::remove(controls.begin(), controls.end(), control), controls.end());
+    if (form->Native()->lastFocus == control->Native()->hwnd)
+        form->Native()->lastFocus = nullptr;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,135 @@
+// What the Win32 backend keeps behind the toolkit's opaque Impl pointers.
+// Private to the backend.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include "toolkit/component.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+#include "toolkit/menu.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace toolkit {
+
+// Texts are UTF-8 outside the backend and UTF-16 inside Windows.
+std::wstring Widen(const std::string& text);
+std::string Narrow(const std::wstring& text);
+// Windows' edit and static controls break lines only at CR LF.
+std::wstring WithCrLf(const std::wstring& text);
+
+COLORREF ToColorRef(TColor color);
+HFONT MakeFont(const TFont& font);
+
+// The module's instance, for window classes.
+HINSTANCE Instance();
+
+// Runs a nested loop until done() holds, with every other top-level window
+// of the program disabled. Returns false when the program is quitting.
+bool RunModal(HWND window, const std::function<bool()>& done);
+
+// Tab, Enter, Escape and arrows, handled as on a dialog. True when the key
+// was taken.
+bool HandleDialogKey(const MSG& message);
+
+enum class ControlKind { memo, radioGroup, button, label };
+
+struct TControl::Impl {
+    ControlKind kind = ControlKind::label;
+    TForm* form = nullptr;
+    HWND hwnd = nullptr;
+    std::vector<HWND> items;  // radio groups: one button per item
+    std::int32_t checked = -1;
+    RECT bounds{};
+    HFONT ownFont = nullptr;  // null while the control shares the form's font
+    COLORREF textColor = 0;
+    bool hasTextColor = false;
+    // Memos: the frame's style decides wrapping and scroll bars when the edit
+    // is made, so a change remakes it.
+    bool wordWrap = false;
+    bool scrollBars = false;
+    bool readOnly = false;
+    std::function<void()> click;  // the control's OnClick
+    ~Impl();
+
+    HFONT Font() const;
+    void ApplyFont();
+    void ArrangeItems();
+    // The item index of a window of this radio group, or -1.
+    int ItemOf(HWND window) const;
+    void Check(int index);
+};
+
+struct TForm::Impl {
+    TForm* form = nullptr;
+    HWND hwnd = nullptr;
+    HWND owner = nullptr;
+    HFONT font = nullptr;
+    HBRUSH background = nullptr;
+    bool ownBackground = false;
+    HMENU menu = nullptr;
+    POINT position{};
+    SIZE client{};
+    std::vector<TControl*> controls;  // in creation order
+    TBorderStyle borderStyle = TBorderStyle::bsSizeable;
+    unsigned borderIcons = biSystemMenu | biMinimize | biMaximize;
+    HWND lastFocus = nullptr;  // given back when the form is activated again
+    bool modal = false;
+    TModalResult modalResult = mrNone;
+
+    void ApplyFrame();
+    // The controls Tab visits, in tab order.
+    std::vector<TControl*> TabStops() const;
+    TControl* ControlOf(HWND window) const;
+};
+
+// The form a window (a form, or any window inside one) belongs to.
+TForm* FormOf(HWND window);
+HWND ParentWindowOf(TForm* form);
+void RegisterControl(TForm* form, TControl* control);
+void UnregisterControl(TForm* form, TControl* control);
+// Gives the keyboard focus to a control; a radio group passes it to its
+// chosen item, or to its first one.
+void FocusControl(TControl* control);
+
+struct TMenuItem::Impl {
+    UINT id = 0;
+    std::wstring caption;
+    HMENU parent = nullptr;  // the menu this item is listed in
+    HMENU popup = nullptr;   // made on the first child
+    ~Impl();
+    // Writes caption and drop-down into the parent's entry.
+    void Update() const;
+};
+
+struct TMainMenu::Impl {
+    HMENU bar = nullptr;
+    HWND window = nullptr;  // the form showing it
+    ~Impl();
+};
+
+// Appends an item to a menu bar or a drop-down.
+void AppendItem(HMENU menu, TMenuItem* item);
+// Raises the OnClick of the menu item with this command id.
+void DispatchMenuCommand(UINT id);
+
+// The icon the application gave, or null; forms take it as their class icon.
+HICON ApplicationIcon();
+void SetClassIcon(HWND window, HICON icon);
+
+// Window classes of forms and of message boxes, registered by
+// TApplication::Initialize.
+extern const wchar_t* const FormClassName;
+extern const wchar_t* const MessageClassName;
+void RegisterFormClass();
+void RegisterMessageClass();
+// Enter or Escape in a message box.
+void AnswerMessage(HWND box);
+
+}  // namespace toolkit
