@@ -15,22 +15,7 @@ int argc = 1;
 char programName[] = "sociability-test";
 char* argv[] = {programName, nullptr};
 
-TApplication& Instance()
-{
-    static TApplication application;
-    return application;
-}
-
 }  // namespace
-
-TApplication* const Application = &Instance();
-
-TApplication::TApplication() = default;
-
-TApplication::~TApplication()
-{
-    ReleaseForms();
-}
 
 void TApplication::Initialize()
 {
@@ -42,23 +27,11 @@ void TApplication::Initialize()
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-void TApplication::SetTitle(const std::string& title)
-{
-    // Kept here rather than as Qt's display name, which Qt would append to
-    // every window's caption.
-    title_ = title;
-}
-
 void TApplication::SetIcon(const TIcon& icon)
 {
     const QImage image(icon.Rgb.data(), icon.Width, icon.Height, icon.Width * 3,
                        QImage::Format_RGB888);
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image.copy())));
-}
-
-void TApplication::Adopt(TForm* form)
-{
-    forms_.push_back(form);
 }
 
 void TApplication::Run()
@@ -68,14 +41,6 @@ void TApplication::Run()
         QApplication::exec();
     }
     ReleaseForms();
-}
-
-void TApplication::ReleaseForms()
-{
-    while (!forms_.empty()) {
-        delete forms_.back();
-        forms_.pop_back();
-    }
 }
 
 }  // namespace toolkit

@@ -5,12 +5,6 @@
 namespace toolkit {
 namespace {
 
-TApplication& TheApplication()
-{
-    static TApplication application;
-    return application;
-}
-
 HICON icon = nullptr;
 
 // A 24-bit colour picture with an all-opaque mask.
@@ -50,8 +44,6 @@ HICON MakeIcon(const TIcon& picture)
 
 }  // namespace
 
-TApplication* const Application = &TheApplication();
-
 HICON ApplicationIcon()
 {
     return icon;
@@ -63,22 +55,10 @@ void SetClassIcon(HWND window, HICON picture)
     SetClassLongPtrW(window, GCLP_HICONSM, LONG_PTR(picture));
 }
 
-TApplication::TApplication() = default;
-
-TApplication::~TApplication()
-{
-    ReleaseForms();
-}
-
 void TApplication::Initialize()
 {
     RegisterFormClass();
     RegisterMessageClass();
-}
-
-void TApplication::SetTitle(const std::string& title)
-{
-    title_ = title;
 }
 
 void TApplication::SetIcon(const TIcon& picture)
@@ -90,11 +70,6 @@ void TApplication::SetIcon(const TIcon& picture)
         SetClassIcon(form->Native()->hwnd, icon);
     if (previous != nullptr)
         DestroyIcon(previous);
-}
-
-void TApplication::Adopt(TForm* form)
-{
-    forms_.push_back(form);
 }
 
 void TApplication::Run()
@@ -110,14 +85,6 @@ void TApplication::Run()
         }
     }
     ReleaseForms();
-}
-
-void TApplication::ReleaseForms()
-{
-    while (!forms_.empty()) {
-        delete forms_.back();
-        forms_.pop_back();
-    }
 }
 
 }  // namespace toolkit
