@@ -97,16 +97,21 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
-void RegisterFormClass()
+void RegisterWindowClass(const wchar_t* name, WNDPROC procedure)
 {
     WNDCLASSEXW type{};
     type.cbSize = sizeof(type);
-    type.lpfnWndProc = FormProc;
+    type.lpfnWndProc = procedure;
     type.hInstance = Instance();
     type.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
     type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    type.lpszClassName = FormClassName;
+    type.lpszClassName = name;
     RegisterClassExW(&type);
+}
+
+void RegisterFormClass()
+{
+    RegisterWindowClass(FormClassName, FormProc);
 }
 
 TForm::TForm() : TComponent(nullptr), impl_(std::make_unique<Impl>())

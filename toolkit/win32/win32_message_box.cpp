@@ -64,14 +64,7 @@ RECT MeasureText(HFONT font, const std::wstring& text)
 
 void RegisterMessageClass()
 {
-    WNDCLASSEXW type{};
-    type.cbSize = sizeof(type);
-    type.lpfnWndProc = MessageProc;
-    type.hInstance = Instance();
-    type.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    type.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    type.lpszClassName = MessageClassName;
-    RegisterClassExW(&type);
+    RegisterWindowClass(MessageClassName, MessageProc);
 }
 
 void AnswerMessage(HWND box)

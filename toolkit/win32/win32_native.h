@@ -127,6 +127,8 @@ void SetClassIcon(HWND window, HICON icon);
 // TApplication::Initialize.
 extern const wchar_t* const FormClassName;
 extern const wchar_t* const MessageClassName;
+// A window class of ours: arrow pointer, button-face ground.
+void RegisterWindowClass(const wchar_t* name, WNDPROC procedure);
 void RegisterFormClass();
 void RegisterMessageClass();
 // Enter or Escape in a message box.
