@@ -39,7 +39,7 @@ public:
     void doAction(const QString& action) override
     {
         if (action == pressAction() && Label()->IsLink())
-            Label()->onClick();
+            Label()->Click();
         else
             QAccessibleWidget::doAction(action);
     }

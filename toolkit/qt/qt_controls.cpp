@@ -233,9 +233,8 @@ std::string TButton::Caption() const
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-        onClick)
-        onClick();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Click();
 }
 
 namespace {
@@ -259,14 +258,9 @@ void FitCaption(QLabel* label)
 
 TLabel::TLabel(TForm* parent) : TControl(parent)
 {
-    auto* label = new ClickLabel(ClientOf(parent));
+    auto* label = new ClickLabel(this, ClientOf(parent));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->onClick = [this] {
-        if (OnClick)
-            OnClick(this);
-    };
-    label->linkProbe = [this] { return static_cast<bool>(OnClick); };
     impl_->widget = label;
     impl_->relayout = [label] { FitCaption(label); };
 }

@@ -44,7 +44,6 @@ void ShowMessage(const std::string& text)
     const QString message = ToQt(text);
     auto* label = new QLabel(message, &box);
     label->setTextFormat(Qt::PlainText);
-    label->setAccessibleName(message);
 
     // As wide as the widest line, but never wider than half the screen:
     // longer lines wrap there, every given break is kept.

@@ -77,16 +77,23 @@ QWidget* ClientOf(TForm* form);
 void RegisterControl(TForm* form, TControl* control);
 void UnregisterControl(TForm* form, TControl* control);
 
-// A label that reports clicks.
+// The widget of a TLabel: it raises the label's OnClick, and is a link
+// exactly while the label has a handler.
 class ClickLabel : public QLabel {
 public:
-    explicit ClickLabel(QWidget* parent) : QLabel(parent) {}
-    std::function<void()> onClick;
-    bool IsLink() const { return static_cast<bool>(linkProbe) && linkProbe(); }
-    std::function<bool()> linkProbe;
+    ClickLabel(TLabel* label, QWidget* parent) : QLabel(parent), label_(label) {}
+    bool IsLink() const { return static_cast<bool>(label_->OnClick); }
+    void Click() const
+    {
+        if (IsLink())
+            label_->OnClick(label_);
+    }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    TLabel* label_;
 };
 
 struct TMenuItem::Impl {
