@@ -1,0 +1,46 @@
+# The program's identity, in one place for everything that carries it: the
+# window titles, the Windows version resource, the desktop entry, the
+# AppStream metadata, the man page and the package.
+#
+# The version is the project's own (project(... VERSION)). The title is the
+# one the program shows, so it is read from its C++ definition in ui/Unit1.cpp
+# rather than written a second time here; a change there configures again.
+
+set(_title_source ${PROJECT_SOURCE_DIR}/ui/Unit1.cpp)
+file(READ ${_title_source} _title_code)
+if(NOT _title_code MATCHES "TitleText = \"([^\"]+)\";")
+    message(FATAL_ERROR "No definition of TitleText found in ${_title_source}")
+endif()
+set(SOCIABILITY_TITLE "${CMAKE_MATCH_1}")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_title_source})
+
+# Names the installed program goes by.
+set(SOCIABILITY_PACKAGE_NAME sociability-test)
+set(SOCIABILITY_APP_ID org.example.sociability_test)
+set(SOCIABILITY_DEVELOPER_NAME "Ludrevan")
+
+# The day this version was released, for the AppStream release and the
+# Debian changelog.
+set(SOCIABILITY_RELEASE_DATE 2026-12-16)
+
+# The same day as RFC 2822 wants it ("Wed, 16 Dec 2026"), for the changelog.
+string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" _date "${SOCIABILITY_RELEASE_DATE}")
+math(EXPR _year "${CMAKE_MATCH_1}")
+math(EXPR _month "${CMAKE_MATCH_2}")
+math(EXPR _day "${CMAKE_MATCH_3}")
+# Two digits, as `date -R` writes it.
+set(_day_text "${CMAKE_MATCH_3}")
+# Sakamoto's rule for the day of the week, 0 being Sunday.
+set(_month_offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+math(EXPR _month_index "${_month} - 1")
+list(GET _month_offsets ${_month_index} _offset)
+set(_y ${_year})
+if(_month LESS 3)
+    math(EXPR _y "${_y} - 1")
+endif()
+math(EXPR _weekday "(${_y} + ${_y} / 4 - ${_y} / 100 + ${_y} / 400 + ${_offset} + ${_day}) % 7")
+set(_weekdays Sun Mon Tue Wed Thu Fri Sat)
+set(_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(GET _weekdays ${_weekday} _weekday_name)
+list(GET _months ${_month_index} _month_name)
+set(SOCIABILITY_RELEASE_DATE_RFC2822 "${_weekday_name}, ${_day_text} ${_month_name} ${_year} 12:00:00 +0000")
