@@ -1,0 +1,38 @@
+"""Debian's own checker on the package: no error and no warning, and nothing
+silenced but the one tag the package explains."""
+
+import re
+import unittest
+
+from package_facts import deb_path, run
+
+LINTIAN = ["lintian", "--display-info", "--pedantic", "--tag-display-limit", "0"]
+# Made by cpack and handed out beside the program, the package has no Debian
+# bug asking for it to close (packaging/lintian-overrides says so too).
+OVERRIDDEN = {"initial-upload-closes-no-bugs"}
+
+
+class Lintian(unittest.TestCase):
+    def setUp(self):
+        self.deb = deb_path()
+        self.assertTrue(self.deb.is_file(), f"{self.deb} was not made (package.deb makes it)")
+
+    def test_package_passes_lintian(self):
+        result = run([*LINTIAN, "--fail-on", "error,warning", str(self.deb)], timeout=140,
+                     check=False)
+        report = result.stdout + result.stderr
+        print(f"lintian on {self.deb.name}:\n{report.strip() or '(nothing to report)'}")
+        self.assertNotRegex(report, r"(?m)^[EW]: ", report)
+        self.assertEqual(result.returncode, 0, report)
+
+    def test_only_the_explained_tag_is_overridden(self):
+        # lintian counts shown overrides as findings, so this run's status says nothing.
+        report = run([*LINTIAN, "--show-overrides", str(self.deb)], timeout=140,
+                     check=False).stdout
+        print(report.strip())
+        overridden = set(re.findall(r"(?m)^O: [^:]+: (\S+)", report))
+        self.assertEqual(overridden, OVERRIDDEN)
+
+
+if __name__ == "__main__":
+    unittest.main()
