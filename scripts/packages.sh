@@ -38,9 +38,11 @@ ensure_packages() {
 
 # What every build needs.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config)
-# What the windowed program needs on top.
-WINDOW_PACKAGES=(qt6-base-dev libasound2-dev libgl-dev fonts-liberation fonts-dejavu-core xdg-utils)
+# What the windowed program needs on top (rsvg-convert draws its icons).
+WINDOW_PACKAGES=(qt6-base-dev libasound2-dev libgl-dev fonts-liberation fonts-dejavu-core xdg-utils
+    librsvg2-bin)
 # What the tests need on top.
 TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool x11-utils imagemagick openbox
     dbus dbus-x11 at-spi2-core python3 python3-pyatspi
-    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
+    lintian desktop-file-utils appstream dpkg-dev file man-db python3-pil python3-pefile)

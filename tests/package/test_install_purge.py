@@ -8,7 +8,9 @@ copy of the package that is already installed.
 """
 
 import configparser
+import fnmatch
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -35,17 +37,37 @@ def as_root() -> list[str]:
     return None
 
 
+def dpkg_keeps(path: Path) -> bool:
+    """False for a path this machine's dpkg is told not to unpack (path-exclude,
+    as in slimmed container images); the last filter that matches decides."""
+    keep = True
+    for config in sorted(Path("/etc/dpkg/dpkg.cfg.d").glob("*")) + [Path("/etc/dpkg/dpkg.cfg")]:
+        try:
+            lines = config.read_text().splitlines()
+        except OSError:
+            continue
+        for line in lines:
+            rule = re.match(r"\s*path-(exclude|include)[\s=]+(\S+)", line)
+            if rule and fnmatch.fnmatchcase(str(path), rule.group(2)):
+                keep = rule.group(1) == "include"
+    return keep
+
+
 def installed() -> bool:
     result = run(["dpkg-query", "-W", "-f=${Status}", PACKAGE], check=False)
     return result.returncode == 0 and result.stdout.endswith(" installed")
 
 
 def apt_get(root: list[str], *args: str) -> str:
-    # Everything the package needs is on this machine already: no download.
-    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    result = run([*root, "env", f"DEBIAN_FRONTEND={env['DEBIAN_FRONTEND']}", "apt-get", "-y",
-                  "-q", "--no-download", *args], timeout=APT_TIMEOUT, env=env)
+    result = run([*root, "env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "-y", "-q", *args],
+                 timeout=APT_TIMEOUT)
     return result.stdout
+
+
+def report(apt_output: str) -> None:
+    """What apt-get did, without dpkg's progress lines."""
+    print("\n".join(line for line in apt_output.splitlines()
+                    if not line.startswith("(Reading database")))
 
 
 class InstallAndPurge(unittest.TestCase):
@@ -61,7 +83,12 @@ class InstallAndPurge(unittest.TestCase):
             apt_get(self.root, "purge", PACKAGE)
 
     def test_install_start_and_purge(self):
-        print(apt_get(self.root, "install", str(self.deb)))
+        # Everything the package needs is on this machine already, the build
+        # having linked against it: apt-get installs this package alone and
+        # downloads nothing.
+        planned = apt_get([], "--simulate", "install", str(self.deb))
+        self.assertEqual(re.findall(r"(?m)^Inst (\S+)", planned), [PACKAGE], planned)
+        report(apt_get(self.root, "install", str(self.deb)))
         self.assertTrue(installed(), "apt-get did not install the package")
 
         listed = [Path(line) for line in run(["dpkg-query", "-L", PACKAGE]).stdout.splitlines()
@@ -71,11 +98,11 @@ class InstallAndPurge(unittest.TestCase):
         self.assertIn(Path("/usr/bin") / PACKAGE, files)
         for path in files:
             with self.subTest(installed=str(path)):
-                self.assertTrue(path.exists())
+                self.assertTrue(path.exists() or not dpkg_keeps(path))
 
         self.start_from_the_menu_entry()
 
-        print(apt_get(self.root, "purge", PACKAGE))
+        report(apt_get(self.root, "purge", PACKAGE))
         self.assertFalse(installed(), "the package is still installed after purge")
         self.assertEqual([str(p) for p in files if p.exists() or p.is_symlink()], [],
                          "files of the package left on disk")
