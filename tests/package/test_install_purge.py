@@ -100,6 +100,11 @@ class InstallAndPurge(unittest.TestCase):
             with self.subTest(installed=str(path)):
                 self.assertTrue(path.exists() or not dpkg_keeps(path))
 
+        # The desktop's validators agree with the files where the system has them.
+        validated = run(["desktop-file-validate", f"/usr/share/applications/{APP_ID}.desktop"])
+        self.assertEqual(validated.stdout + validated.stderr, "")
+        run(["appstreamcli", "validate", "--no-net", f"/usr/share/metainfo/{APP_ID}.metainfo.xml"])
+
         self.start_from_the_menu_entry()
 
         report(apt_get(self.root, "purge", PACKAGE))
