@@ -27,13 +27,10 @@ inline bool IsMeasuredProcess()
     return got > 0 && std::strncmp(name, wanted, std::strlen(wanted)) == 0;
 }
 
-inline void WriteStatus()
+inline void CopyFile(const char* from, const char* to)
 {
-    const char* path = std::getenv("BENCH_STATUS_FILE");
-    if (path == nullptr)
-        return;
-    const int in = open("/proc/self/status", O_RDONLY);
-    const int out = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int in = open(from, O_RDONLY);
+    const int out = open(to, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     char buffer[4096];
     ssize_t got;
     while (in >= 0 && out >= 0 && (got = read(in, buffer, sizeof buffer)) > 0)
@@ -43,4 +40,14 @@ inline void WriteStatus()
         close(in);
     if (out >= 0)
         close(out);
+}
+
+// BENCH_SMAPS_FILE, when set, gets the memory map with each mapping's
+// resident size, to see where the memory goes.
+inline void WriteStatus()
+{
+    if (const char* path = std::getenv("BENCH_STATUS_FILE"))
+        CopyFile("/proc/self/status", path);
+    if (const char* path = std::getenv("BENCH_SMAPS_FILE"))
+        CopyFile("/proc/self/smaps", path);
 }
