@@ -7,7 +7,7 @@ with a private session bus. Then Next to painted and the heap over passes,
 in-process on Qt's offscreen platform. With --windows-build, the Windows
 build's start-up under Wine against minimal_win32_program.
 
-usage: bench.py --build DIR [--windows-build DIR] [--runs N] [--smoke]
+usage: bench.py --build DIR [--windows-build DIR] [--runs N] [--startup-only] [--smoke]
 
 --smoke runs every measurement once, small, and checks only that each figure
 is well formed (used by the test suite; speed is never judged there).
@@ -226,6 +226,8 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--windows-build")
     parser.add_argument("--runs", type=int, default=30)
+    parser.add_argument("--startup-only", action="store_true",
+                        help="measure only the Linux start-up against its floor")
     parser.add_argument("--smoke", action="store_true")
     options = parser.parse_args()
     options.build = os.path.abspath(options.build)
@@ -237,6 +239,7 @@ def main():
         figures.update(measure_in_process(options.build, presses=20, passes=[1, 2]))
     else:
         figures = measure_startup(options.build, options.runs, callgrind_runs=3)
+    if not options.smoke and not options.startup_only:
         figures.update(measure_in_process(options.build, presses=1000, passes=[10, 100, 1000]))
         if options.windows_build:
             figures.update(measure_windows(options.windows_build, options.build, options.runs))
