@@ -144,6 +144,8 @@ def measure_startup(build, runs, callgrind_runs):
     # machine cancel.
     ratios = [a / b for a, b in zip(times[program], times[floor])]
     figures["startup_wall_ratio_median"] = (statistics.median(ratios), "x")
+    # The quickest run of each is the one least disturbed by other work.
+    figures["startup_wall_ratio_of_fastest"] = (min(times[program]) / min(times[floor]), "x")
     figures["startup_wall_ratio_p10"] = (percentile(ratios, 0.1), "x")
     figures["startup_wall_ratio_p90"] = (percentile(ratios, 0.9), "x")
     figures["startup_runs"] = (runs, "runs")
@@ -214,6 +216,7 @@ def measure_windows(build, linux_build, runs):
         figures[f"wine_startup_peak_memory_{label}"] = (statistics.median(peaks[name]), "kB")
     ratios = [a / b for a, b in zip(times[program], times[floor])]
     figures["wine_startup_wall_ratio_median"] = (statistics.median(ratios), "x")
+    figures["wine_startup_wall_ratio_of_fastest"] = (min(times[program]) / min(times[floor]), "x")
     figures["wine_startup_wall_ratio_p10"] = (percentile(ratios, 0.1), "x")
     figures["wine_startup_wall_ratio_p90"] = (percentile(ratios, 0.9), "x")
     figures["wine_startup_peak_memory_ratio"] = (
