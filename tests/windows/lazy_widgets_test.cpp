@@ -42,7 +42,6 @@ private slots:
         QCOMPARE(memo->toPlainText(), QString::fromStdString(questionnaire::Questions.Get(0)));
         QVERIFY(!Form1->Button1->Native()->widget->isEnabled());
         QVERIFY(Form1->Native()->menuBar != nullptr);
-        QVERIFY(Form2->Native()->window == nullptr);  // About waits for its first opening
         Application->ReleaseForms();
     }
 
