@@ -51,8 +51,9 @@ private:
 };
 
 // A form and its controls make their Qt widgets only when first needed:
-// when the form is first shown, or when a test or the backend asks for a
-// widget. Until then every setter keeps its value in the Impl; making the
+// when the event loop starts (every form, after the start-up's message
+// box), when the form is first shown, or when a test or the backend asks
+// for a widget. Until then every setter keeps its value in the Impl; making the
 // widget applies all kept values, and from then on a setter updates both.
 // A new property is a field here, its line where the widget is made, and a
 // setter that keeps the value and applies it to a widget that exists.
