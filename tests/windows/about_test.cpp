@@ -245,6 +245,7 @@ private slots:
         const QByteArray saved = qgetenv("PATH");
         QTemporaryDir empty;
         qputenv("PATH", empty.path().toUtf8());
+        WindowOf(Form2);  // made when About first opens: counted among those before
         const int windowsBefore = int(QApplication::topLevelWidgets().size());
         WhileOpen([&] {
             Click(WidgetOf(Form2->Label2));

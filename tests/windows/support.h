@@ -19,14 +19,16 @@
 #include <functional>
 #include <memory>
 
+// The backend makes widgets only when first needed; a test that looks at
+// one needs it, so these make it if need be.
 inline QWidget* WidgetOf(const toolkit::TControl* control)
 {
-    return control->Native()->widget;
+    return toolkit::RealisedWidget(control);
 }
 
-inline QWidget* WindowOf(const toolkit::TForm* form)
+inline QWidget* WindowOf(toolkit::TForm* form)
 {
-    return form->Native()->window;
+    return toolkit::RealisedWindow(form);
 }
 
 // What the user saw in a message box.

@@ -37,6 +37,12 @@ void TApplication::SetIcon(const TIcon& icon)
 void TApplication::Run()
 {
     if (TForm* main = MainForm()) {
+        // Every form's window is made now, in the order the forms were
+        // created, before the main one shows: a dialog whose window was made
+        // only at its first opening hands the focus back differently when it
+        // closes (to the first answer instead of nowhere).
+        for (TForm* form : forms_)
+            RealisedWindow(form);
         main->Show();
         QApplication::exec();
     }

@@ -13,9 +13,52 @@ namespace toolkit {
 
 // --- TControl -------------------------------------------------------------
 
+namespace {
+
+void ApplyFont(QWidget* widget, const TFont& font)
+{
+    widget->setFont(ToQt(font));
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, ToQt(font.Color));
+    palette.setColor(QPalette::Text, ToQt(font.Color));
+    widget->setPalette(palette);
+}
+
+// A control created on a form whose window exists gets its widget at once.
+void MakeIfFormIsMade(TControl* control)
+{
+    if (QWidget* client = MadeClientOf(control))
+        RealiseControl(control, client);
+}
+
+}  // namespace
+
+void RealiseControl(TControl* control, QWidget* client)
+{
+    TControl::Impl& impl = *control->Native();
+    if (impl.widget != nullptr)
+        return;
+    impl.widget = impl.make(client);
+    impl.widget->setGeometry(impl.bounds);
+    impl.widget->setEnabled(impl.enabled);
+    if (impl.font)
+        ApplyFont(impl.widget, *impl.font);
+    if (impl.relayout)
+        impl.relayout();
+    if (client->isVisible())
+        impl.widget->show();
+}
+
+QWidget* RealisedWidget(const TControl* control)
+{
+    RealisedWindow(control->Native()->form);
+    return control->Native()->widget;
+}
+
 TControl::TControl(TForm* parent)
     : TComponent(parent), impl_(std::make_unique<Impl>()), parent_(parent)
 {
+    impl_->form = parent;
     RegisterControl(parent_, this);
 }
 
@@ -26,36 +69,41 @@ TControl::~TControl()
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
-    impl_->widget->setGeometry(left, top, width, height);
+    impl_->bounds = QRect(left, top, width, height);
+    if (impl_->widget == nullptr)
+        return;
+    impl_->widget->setGeometry(impl_->bounds);
     if (impl_->relayout)
         impl_->relayout();
 }
 
 int TControl::Left() const
 {
-    return impl_->widget->x();
+    return impl_->bounds.x();
 }
 int TControl::Top() const
 {
-    return impl_->widget->y();
+    return impl_->bounds.y();
 }
 int TControl::Width() const
 {
-    return impl_->widget->width();
+    return impl_->bounds.width();
 }
 int TControl::Height() const
 {
-    return impl_->widget->height();
+    return impl_->bounds.height();
 }
 
 void TControl::SetEnabled(bool enabled)
 {
-    impl_->widget->setEnabled(enabled);
+    impl_->enabled = enabled;
+    if (impl_->widget != nullptr)
+        impl_->widget->setEnabled(enabled);
 }
 
 bool TControl::Enabled() const
 {
-    return impl_->widget->isEnabled();
+    return impl_->widget != nullptr ? impl_->widget->isEnabled() : impl_->enabled;
 }
 
 void TControl::SetTabOrder(int order)
@@ -65,11 +113,10 @@ void TControl::SetTabOrder(int order)
 
 void TControl::SetFont(const TFont& font)
 {
-    impl_->widget->setFont(ToQt(font));
-    QPalette palette = impl_->widget->palette();
-    palette.setColor(QPalette::WindowText, ToQt(font.Color));
-    palette.setColor(QPalette::Text, ToQt(font.Color));
-    impl_->widget->setPalette(palette);
+    impl_->font = font;
+    if (impl_->widget == nullptr)
+        return;
+    ApplyFont(impl_->widget, font);
     if (impl_->relayout)
         impl_->relayout();
 }
@@ -77,48 +124,76 @@ void TControl::SetFont(const TFont& font)
 // --- TMemo ----------------------------------------------------------------
 
 namespace {
+
 QPlainTextEdit* Edit(const TControl::Impl& impl)
 {
     return static_cast<QPlainTextEdit*>(impl.widget.data());
 }
+
+void ApplyWordWrap(QPlainTextEdit* edit, bool wrap)
+{
+    edit->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+void ApplyScrollBars(QPlainTextEdit* edit, bool visible)
+{
+    const Qt::ScrollBarPolicy policy = visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    edit->setHorizontalScrollBarPolicy(policy);
+    edit->setVerticalScrollBarPolicy(policy);
+}
+
 }  // namespace
 
 TMemo::TMemo(TForm* parent) : TControl(parent)
 {
-    auto* edit = new QPlainTextEdit(ClientOf(parent));
-    // Tab moves on to the next control instead of typing a tab.
-    edit->setTabChangesFocus(true);
-    impl_->widget = edit;
-    impl_->focusChain = {edit};
-    SetWordWrap(false);
+    impl_->make = [impl = impl_.get()](QWidget* client) {
+        auto* edit = new QPlainTextEdit(client);
+        // Tab moves on to the next control instead of typing a tab.
+        edit->setTabChangesFocus(true);
+        ApplyWordWrap(edit, impl->wordWrap);
+        if (impl->scrollBars)
+            ApplyScrollBars(edit, *impl->scrollBars);
+        edit->setReadOnly(impl->readOnly);
+        edit->setPlainText(impl->text);
+        impl->focusChain = {edit};
+        return edit;
+    };
+    MakeIfFormIsMade(this);
 }
 
 void TMemo::SetText(const std::string& text)
 {
-    Edit(*impl_)->setPlainText(ToQt(text));
+    impl_->text = ToQt(text);
+    if (QPlainTextEdit* edit = Edit(*impl_))
+        edit->setPlainText(impl_->text);
 }
 
 std::string TMemo::Text() const
 {
-    return FromQt(Edit(*impl_)->toPlainText());
+    // The user may have typed into the box.
+    return FromQt(impl_->widget != nullptr ? Edit(*impl_)->toPlainText() : impl_->text);
 }
 
 void TMemo::SetWordWrap(bool wrap)
 {
-    Edit(*impl_)->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    Edit(*impl_)->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    impl_->wordWrap = wrap;
+    if (QPlainTextEdit* edit = Edit(*impl_))
+        ApplyWordWrap(edit, wrap);
 }
 
 void TMemo::SetScrollBars(bool visible)
 {
-    const Qt::ScrollBarPolicy policy = visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-    Edit(*impl_)->setHorizontalScrollBarPolicy(policy);
-    Edit(*impl_)->setVerticalScrollBarPolicy(policy);
+    impl_->scrollBars = visible;
+    if (QPlainTextEdit* edit = Edit(*impl_))
+        ApplyScrollBars(edit, visible);
 }
 
 void TMemo::SetReadOnly(bool readOnly)
 {
-    Edit(*impl_)->setReadOnly(readOnly);
+    impl_->readOnly = readOnly;
+    if (QPlainTextEdit* edit = Edit(*impl_))
+        edit->setReadOnly(readOnly);
 }
 
 // --- TRadioGroup ----------------------------------------------------------
@@ -134,6 +209,8 @@ QGroupBox* Box(const TControl::Impl& impl)
 // each as tall as its share and as wide as the frame less its margins.
 void ArrangeItems(TControl::Impl& impl)
 {
+    if (impl.widget == nullptr)
+        return;
     const QList<QAbstractButton*> items = impl.buttons->buttons();
     if (items.isEmpty())
         return;
@@ -147,47 +224,69 @@ void ArrangeItems(TControl::Impl& impl)
         items[i]->setGeometry(8, top + i * itemHeight, box->width() - 10 - 8, itemHeight);
 }
 
+// The group's radio buttons, one for each kept item, with the kept choice.
+void MakeItems(TControl::Impl& impl)
+{
+    for (QAbstractButton* old : impl.buttons->buttons()) {
+        impl.buttons->removeButton(old);
+        delete old;
+    }
+    impl.focusChain.clear();
+    int id = 0;
+    for (const QString& item : impl.items) {
+        auto* button = new QRadioButton(item, Box(impl));
+        impl.buttons->addButton(button, id++);
+        impl.focusChain.push_back(button);
+        button->show();
+    }
+    if (QAbstractButton* chosen = impl.buttons->button(impl.itemIndex))
+        chosen->setChecked(true);
+}
+
 }  // namespace
 
 TRadioGroup::TRadioGroup(TForm* parent) : TControl(parent)
 {
-    auto* box = new QGroupBox(ClientOf(parent));
-    impl_->widget = box;
-    impl_->buttons = new QButtonGroup(box);
-    impl_->buttons->setExclusive(true);
+    impl_->make = [this, impl = impl_.get()](QWidget* client) {
+        auto* box = new QGroupBox(client);
+        impl->widget = box;
+        impl->buttons = new QButtonGroup(box);
+        impl->buttons->setExclusive(true);
+        MakeItems(*impl);
+        // Only a user's click or key raises idClicked; setChecked never does.
+        QObject::connect(impl->buttons, &QButtonGroup::idClicked, box, [this](int) {
+            if (OnClick)
+                OnClick(this);
+        });
+        return box;
+    };
     impl_->relayout = [impl = impl_.get()] { ArrangeItems(*impl); };
-    // Only a user's click or key raises idClicked; setChecked never does.
-    QObject::connect(impl_->buttons, &QButtonGroup::idClicked, box, [this](int) {
-        if (OnClick)
-            OnClick(this);
-    });
+    MakeIfFormIsMade(this);
 }
 
 void TRadioGroup::SetItems(const std::vector<std::string>& items)
 {
-    for (QAbstractButton* old : impl_->buttons->buttons()) {
-        impl_->buttons->removeButton(old);
-        delete old;
-    }
-    impl_->focusChain.clear();
-    int id = 0;
-    for (const std::string& item : items) {
-        auto* button = new QRadioButton(ToQt(item), Box(*impl_));
-        impl_->buttons->addButton(button, id++);
-        impl_->focusChain.push_back(button);
-        button->show();
-    }
+    impl_->items.clear();
+    for (const std::string& item : items)
+        impl_->items.append(ToQt(item));
+    impl_->itemIndex = -1;
+    if (impl_->widget == nullptr)
+        return;
+    MakeItems(*impl_);
     ArrangeItems(*impl_);
 }
 
 std::int32_t TRadioGroup::ItemCount() const
 {
-    return static_cast<std::int32_t>(impl_->buttons->buttons().size());
+    return static_cast<std::int32_t>(impl_->items.size());
 }
 
 void TRadioGroup::SetItemIndex(std::int32_t index)
 {
-    if (QAbstractButton* chosen = impl_->buttons->button(index)) {
+    impl_->itemIndex = index >= 0 && index < impl_->items.size() ? index : -1;
+    if (impl_->widget == nullptr)
+        return;
+    if (QAbstractButton* chosen = impl_->buttons->button(impl_->itemIndex)) {
         chosen->setChecked(true);
         return;
     }
@@ -200,32 +299,38 @@ void TRadioGroup::SetItemIndex(std::int32_t index)
 
 std::int32_t TRadioGroup::ItemIndex() const
 {
-    return impl_->buttons->checkedId();
+    // The user may have picked an item.
+    return impl_->widget != nullptr ? impl_->buttons->checkedId() : impl_->itemIndex;
 }
 
 // --- TButton --------------------------------------------------------------
 
 TButton::TButton(TForm* parent) : TControl(parent)
 {
-    auto* button = new QPushButton(ClientOf(parent));
-    // Enter presses a focused button; a form has no default button.
-    button->setAutoDefault(true);
-    impl_->widget = button;
-    impl_->focusChain = {button};
-    QObject::connect(button, &QPushButton::clicked, button, [this] {
-        if (OnClick)
-            OnClick(this);
-    });
+    impl_->make = [this, impl = impl_.get()](QWidget* client) {
+        auto* button = new QPushButton(impl->text, client);
+        // Enter presses a focused button; a form has no default button.
+        button->setAutoDefault(true);
+        impl->focusChain = {button};
+        QObject::connect(button, &QPushButton::clicked, button, [this] {
+            if (OnClick)
+                OnClick(this);
+        });
+        return button;
+    };
+    MakeIfFormIsMade(this);
 }
 
 void TButton::SetCaption(const std::string& caption)
 {
-    static_cast<QPushButton*>(impl_->widget.data())->setText(ToQt(caption));
+    impl_->text = ToQt(caption);
+    if (impl_->widget != nullptr)
+        static_cast<QPushButton*>(impl_->widget.data())->setText(impl_->text);
 }
 
 std::string TButton::Caption() const
 {
-    return FromQt(static_cast<QPushButton*>(impl_->widget.data())->text());
+    return FromQt(impl_->text);
 }
 
 // --- TLabel ---------------------------------------------------------------
@@ -258,22 +363,32 @@ void FitCaption(QLabel* label)
 
 TLabel::TLabel(TForm* parent) : TControl(parent)
 {
-    auto* label = new ClickLabel(this, ClientOf(parent));
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    impl_->widget = label;
-    impl_->relayout = [label] { FitCaption(label); };
+    impl_->make = [this, impl = impl_.get()](QWidget* client) {
+        auto* label = new ClickLabel(this, client);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setText(impl->text);
+        return label;
+    };
+    impl_->relayout = [impl = impl_.get()] {
+        if (impl->widget != nullptr)
+            FitCaption(static_cast<QLabel*>(impl->widget.data()));
+    };
+    MakeIfFormIsMade(this);
 }
 
 void TLabel::SetCaption(const std::string& caption)
 {
-    static_cast<QLabel*>(impl_->widget.data())->setText(ToQt(caption));
+    impl_->text = ToQt(caption);
+    if (impl_->widget == nullptr)
+        return;
+    static_cast<QLabel*>(impl_->widget.data())->setText(impl_->text);
     impl_->relayout();
 }
 
 std::string TLabel::Caption() const
 {
-    return FromQt(static_cast<QLabel*>(impl_->widget.data())->text());
+    return FromQt(impl_->text);
 }
 
 }  // namespace toolkit

@@ -18,28 +18,7 @@ void FormWindow::closeEvent(QCloseEvent* event)
         onClose();
 }
 
-TForm::TForm() : TComponent(nullptr), impl_(std::make_unique<Impl>())
-{
-    impl_->window = new FormWindow(this);
-    auto* layout = new QVBoxLayout(impl_->window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    impl_->client = new QWidget(impl_->window);
-    impl_->client->setObjectName(QStringLiteral("client"));
-    layout->addWidget(impl_->client);
-    impl_->window->onClose = [this] {
-        if (impl_->modalLoop != nullptr) {
-            if (impl_->modalResult == mrNone)
-                impl_->modalResult = mrCancel;
-            impl_->modalLoop->quit();
-        }
-        if (Application->MainForm() == this)
-            QCoreApplication::quit();
-    };
-    SetFont(font_);
-    impl_->ApplyFrame();
-}
+TForm::TForm() : TComponent(nullptr), impl_(std::make_unique<Impl>()) {}
 
 TForm::~TForm()
 {
@@ -48,35 +27,90 @@ TForm::~TForm()
     delete impl_->window;
 }
 
+void TForm::Impl::Realise(TForm* form)
+{
+    if (window != nullptr)
+        return;
+    window = new FormWindow(form);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    client = new QWidget(window);
+    client->setObjectName(QStringLiteral("client"));
+    layout->addWidget(client);
+    window->onClose = [this, form] { Closed(form); };
+
+    window->setWindowTitle(caption);
+    ApplyFrame();
+    window->setFont(ToQt(form->Font()));
+    ApplyColors(form->Font());
+    if (clientSize.isValid())
+        client->setFixedSize(clientSize);
+    if (menu != nullptr) {
+        menuBar = RealiseMenuBar(menu);
+        menuBar->setParent(window);
+        menuBar->setNativeMenuBar(false);
+        layout->insertWidget(0, menuBar);
+    }
+    layout->activate();  // fixes the frame's size at once
+    for (TControl* control : controls)
+        RealiseControl(control, client);
+}
+
+void TForm::Impl::Closed(TForm* form)
+{
+    if (modalLoop != nullptr) {
+        if (modalResult == mrNone)
+            modalResult = mrCancel;
+        modalLoop->quit();
+    }
+    if (Application->MainForm() == form)
+        QCoreApplication::quit();
+}
+
+FormWindow* RealisedWindow(TForm* form)
+{
+    form->Native()->Realise(form);
+    return form->Native()->window;
+}
+
 void TForm::SetCaption(const std::string& caption)
 {
-    impl_->window->setWindowTitle(ToQt(caption));
+    impl_->caption = ToQt(caption);
+    if (impl_->window != nullptr)
+        impl_->window->setWindowTitle(impl_->caption);
 }
 
 std::string TForm::Caption() const
 {
-    return FromQt(impl_->window->windowTitle());
+    return FromQt(impl_->caption);
 }
 
 void TForm::SetPosition(int left, int top)
 {
-    impl_->window->move(left, top);
+    impl_->position = QPoint(left, top);
+    if (impl_->window != nullptr)
+        impl_->window->move(impl_->position);
 }
 
 void TForm::SetClientSize(int width, int height)
 {
-    impl_->client->setFixedSize(width, height);
-    impl_->window->layout()->activate();  // fixes the frame's size at once
+    impl_->clientSize = QSize(width, height);
+    if (impl_->window != nullptr) {
+        impl_->client->setFixedSize(impl_->clientSize);
+        impl_->window->layout()->activate();
+    }
 }
 
 int TForm::ClientWidth() const
 {
-    return impl_->client->width();
+    return impl_->window != nullptr ? impl_->client->width() : impl_->clientSize.width();
 }
 
 int TForm::ClientHeight() const
 {
-    return impl_->client->height();
+    return impl_->window != nullptr ? impl_->client->height() : impl_->clientSize.height();
 }
 
 void TForm::SetBorderStyle(TBorderStyle style)
@@ -93,6 +127,8 @@ void TForm::SetBorderIcons(unsigned icons)
 
 void TForm::Impl::ApplyFrame()
 {
+    if (window == nullptr)
+        return;
     Qt::WindowFlags flags =
         borderStyle == TBorderStyle::bsDialog ? Qt::Dialog : Qt::WindowFlags(Qt::Window);
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -104,31 +140,44 @@ void TForm::Impl::ApplyFrame()
         if (borderIcons & biMaximize)
             flags |= Qt::WindowMaximizeButtonHint;
     }
-    const QPoint position = window->pos();
     window->setWindowFlags(flags);
-    window->move(position);
+    window->move(position);  // new flags may move the window
 }
 
 void TForm::SetColor(TColor color)
 {
-    QPalette palette = impl_->window->palette();
-    palette.setColor(QPalette::Window, ToQt(color));
-    impl_->window->setPalette(palette);
-    impl_->window->setAutoFillBackground(true);
+    impl_->color = color;
+    impl_->ApplyColors(font_);
 }
 
 void TForm::SetFont(const TFont& font)
 {
     font_ = font;
-    impl_->window->setFont(ToQt(font));
-    QPalette palette = impl_->window->palette();
+    if (impl_->window != nullptr) {
+        impl_->window->setFont(ToQt(font));
+        impl_->ApplyColors(font);
+    }
+}
+
+// The window's colour, and the colour of its text from the form's font.
+void TForm::Impl::ApplyColors(const TFont& font)
+{
+    if (window == nullptr)
+        return;
+    QPalette palette = window->palette();
+    if (color)
+        palette.setColor(QPalette::Window, ToQt(*color));
     palette.setColor(QPalette::WindowText, ToQt(font.Color));
-    impl_->window->setPalette(palette);
+    window->setPalette(palette);
+    window->setAutoFillBackground(color.has_value());
 }
 
 void TForm::SetMenu(TMainMenu* menu)
 {
-    QMenuBar* bar = menu->Native()->bar;
+    impl_->menu = menu;
+    if (impl_->window == nullptr)
+        return;
+    QMenuBar* bar = RealiseMenuBar(menu);
     bar->setParent(impl_->window);
     bar->setNativeMenuBar(false);
     static_cast<QVBoxLayout*>(impl_->window->layout())->insertWidget(0, bar);
@@ -153,6 +202,7 @@ void TForm::Impl::ApplyTabOrder()
 
 void TForm::Show()
 {
+    impl_->Realise(this);
     impl_->ApplyTabOrder();
     impl_->window->show();
     impl_->window->raise();
@@ -161,12 +211,13 @@ void TForm::Show()
 
 bool TForm::Visible() const
 {
-    return impl_->window->isVisible();
+    return impl_->window != nullptr && impl_->window->isVisible();
 }
 
 TModalResult TForm::ShowModal()
 {
     impl_->modalResult = mrNone;
+    impl_->Realise(this);
     impl_->window->setWindowModality(Qt::ApplicationModal);
     Show();
     QEventLoop loop;
@@ -179,17 +230,20 @@ TModalResult TForm::ShowModal()
 
 void TForm::Close()
 {
-    impl_->window->close();
-}
-
-QWidget* ClientOf(TForm* form)
-{
-    return form->Native()->client;
+    if (impl_->window != nullptr)
+        impl_->window->close();
+    else
+        impl_->Closed(this);
 }
 
 void RegisterControl(TForm* form, TControl* control)
 {
     form->Native()->controls.push_back(control);
+}
+
+QWidget* MadeClientOf(const TControl* control)
+{
+    return control->Native()->form->Native()->client;
 }
 
 void UnregisterControl(TForm* form, TControl* control)

@@ -15,11 +15,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,21 +50,59 @@ private:
     TForm* form_;
 };
 
+// A form and its controls make their Qt widgets only when first needed:
+// when the event loop starts (every form, after the start-up's message
+// box), when the form is first shown, or when a test or the backend asks
+// for a widget. Until then every setter keeps its value in the Impl; making the
+// widget applies all kept values, and from then on a setter updates both.
+// A new property is a field here, its line where the widget is made, and a
+// setter that keeps the value and applies it to a widget that exists.
+
 struct TForm::Impl {
+    // Kept from the setters; TForm keeps the font itself.
+    QString caption;
+    QPoint position;
+    QSize clientSize;
+    TBorderStyle borderStyle = TBorderStyle::bsSizeable;
+    unsigned borderIcons = biSystemMenu | biMinimize | biMaximize;
+    std::optional<TColor> color;
+    TMainMenu* menu = nullptr;
+
+    // Made by Realise.
     FormWindow* window = nullptr;
     QWidget* client = nullptr;  // the client area, under the menu bar
     QPointer<QMenuBar> menuBar;
-    std::vector<TControl*> controls;
+
+    std::vector<TControl*> controls;  // in creation order, which is their stacking order
     QEventLoop* modalLoop = nullptr;
     TModalResult modalResult = mrNone;
-    TBorderStyle borderStyle = TBorderStyle::bsSizeable;
-    unsigned borderIcons = biSystemMenu | biMinimize | biMaximize;
 
+    // Makes the window, its controls and its menu bar, once.
+    void Realise(TForm* form);
     void ApplyFrame();
+    void ApplyColors(const TFont& font);
     void ApplyTabOrder();
+    // What closing the window does, also for a window not yet made.
+    void Closed(TForm* form);
 };
 
 struct TControl::Impl {
+    TForm* form = nullptr;
+    // Kept from the setters of every control.
+    QRect bounds;
+    bool enabled = true;
+    std::optional<TFont> font;
+    // Kept from the setters of the kinds that have them.
+    QString text;  // a memo's text, a button's or a label's caption
+    bool wordWrap = false;
+    std::optional<bool> scrollBars;  // Qt's own policy until set
+    bool readOnly = false;
+    QStringList items;
+    int itemIndex = -1;
+
+    // Makes the kind's widget from the kept values, as a child of parent.
+    std::function<QWidget*(QWidget* parent)> make;
+
     QPointer<QWidget> widget;
     // The widgets Tab visits inside this control, in order.
     std::vector<QWidget*> focusChain;
@@ -69,13 +112,19 @@ struct TControl::Impl {
     ~Impl() { delete widget.data(); }
 };
 
+// The widgets behind a form and a control, made first if need be.
+FormWindow* RealisedWindow(TForm* form);
+QWidget* RealisedWidget(const TControl* control);
+
 // Tells assistive technology about the toolkit's own kinds of widget.
 void InstallAccessibility();
 
-// The parent widget for controls of a form: its client area.
-QWidget* ClientOf(TForm* form);
 void RegisterControl(TForm* form, TControl* control);
 void UnregisterControl(TForm* form, TControl* control);
+// Makes a control's widget inside its form's client area.
+void RealiseControl(TControl* control, QWidget* client);
+// The client area of a control's form, where the form's window exists yet.
+QWidget* MadeClientOf(const TControl* control);
 
 // The widget of a TLabel: it raises the label's OnClick, and is a link
 // exactly while the label has a handler.
@@ -98,13 +147,18 @@ private:
 
 struct TMenuItem::Impl {
     QAction action;
-    QMenu* menu = nullptr;  // owned by the action's drop-down, made on first child
+    std::vector<TMenuItem*> children;
+    QMenu* menu = nullptr;  // the drop-down of the children, made with the menu bar
     ~Impl() { delete menu; }
 };
 
 struct TMainMenu::Impl {
+    std::vector<TMenuItem*> items;
     QPointer<QMenuBar> bar;
     ~Impl() { delete bar.data(); }
 };
+
+// Makes a main menu's bar, with the drop-downs of its items, once.
+QMenuBar* RealiseMenuBar(TMainMenu* menu);
 
 }  // namespace toolkit

@@ -2,8 +2,11 @@
 #include "qt_native.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QStringList>
+
+#include <map>
 
 namespace toolkit {
 
@@ -49,12 +52,39 @@ const QStringList& FontFallbacks()
     return fallbacks;
 }
 
+namespace {
+
+// The installed family that stands for a designed face: the face itself, or
+// its nearest stand-in. Resolved once per face, since a request that lists
+// missing faces makes fontconfig sort every installed font, for each
+// distinct font asked for.
+QStringList InstalledFamilyFor(const std::string& name)
+{
+    static std::map<std::string, QStringList> resolved;
+    auto found = resolved.find(name);
+    if (found != resolved.end())
+        return found->second;
+    QStringList families{ToQt(name)};
+    families.append(FontFallbacks());
+    // The installed families, as listed; asking for each name instead would
+    // have fontconfig resolve it as an alias, which costs as much as the sort.
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& family : families) {
+        if (installed.contains(family, Qt::CaseInsensitive)) {
+            families = QStringList{family};
+            break;
+        }
+    }
+    // With none of them installed, Qt picks from the whole list.
+    return resolved.emplace(name, families).first->second;
+}
+
+}  // namespace
+
 QFont ToQt(const TFont& font)
 {
     QFont result;
-    QStringList families{ToQt(font.Name)};
-    families.append(FontFallbacks());
-    result.setFamilies(families);
+    result.setFamilies(InstalledFamilyFor(font.Name));
     result.setStyleHint(QFont::SansSerif);
     if (font.Height < 0)
         result.setPixelSize(-font.Height);

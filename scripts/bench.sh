@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the Release program and its floors and prints the benchmark figures:
+# start-up against the least Qt program, Next to painted, the heap over
+# passes, and the Windows build's start-up under Wine against the least
+# Win32 program. Installs what it needs on Debian 12. Not part of the tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/packages.sh
+
+ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench
+cmake --preset bench-windows >/dev/null
+cmake --build --preset bench-windows
+/usr/bin/python3 -B benchmarks/bench.py --build build/bench --windows-build build/bench-windows \
+    --runs "${BENCH_RUNS:-30}" | tee build/bench/figures.txt
