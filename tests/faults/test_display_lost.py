@@ -14,6 +14,11 @@ from desktop import WaitTimeout  # noqa: E402
 PROMPT_S = 5.0
 
 
+# Leak checking belongs to a normal exit; here the program ends where Qt
+# stops it, with its windows still up.
+NO_LEAK_CHECK = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
+
+
 class DisplayLost(FaultTestCase):
     def lose_display(self, user) -> None:
         xvfb = [p for name, p in user.session.processes._started if name == "Xvfb"][0]
@@ -29,25 +34,25 @@ class DisplayLost(FaultTestCase):
         self.assertNotIn("Segmentation", output)
 
     def test_with_the_main_window(self):
-        user = self.person("main")
+        user = self.person_with("main", env=NO_LEAK_CHECK)
         user.begin()
         user.click_answer("Да")
         self.lose_display(user)
 
     def test_with_a_result_box(self):
-        user = self.person("result")
+        user = self.person_with("result", env=NO_LEAK_CHECK)
         user.begin()
         user.do_pass([("Иногда",)] * 16, "mouse")
         self.lose_display(user)
 
     def test_with_about(self):
-        user = self.person("about")
+        user = self.person_with("about", env=NO_LEAK_CHECK)
         user.begin()
         user.open_about()
         self.lose_display(user)
 
     def test_with_the_menu(self):
-        user = self.person("menu")
+        user = self.person_with("menu", env=NO_LEAK_CHECK)
         user.begin()
         user.session.click(*user.menu_item("File").rect.center)
         user.showing_menu_item("Exit")
