@@ -808,6 +808,8 @@ class Program:
         # the environment (a value of None removes the variable).
         self.asoundrc = asoundrc
         self.env_changes = dict(env or {})
+        # A command that runs the program, such as a tracer.
+        self.command_prefix: list[str] = []
         self.executable = Path(executable)
         self.dir = Path(tempfile.mkdtemp(prefix=f"{name}-", dir=session.workdir))
         self.home = self.dir / "home"
@@ -847,7 +849,8 @@ class Program:
             else:
                 env[name] = value
         self.process = self.session.processes.start(
-            "program", [str(self.executable)], env, self.stderr_path, stdout=self.stdout_path)
+            "program", [*self.command_prefix, str(self.executable)], env, self.stderr_path,
+            stdout=self.stdout_path)
 
     def stop(self) -> None:
         if self.process is not None:
