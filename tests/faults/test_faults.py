@@ -33,7 +33,6 @@ class StuckOrMissingSound(FaultTestCase):
                         "the main window waited for the sound device")
         user.do_pass([("Нет",)] * 16, "mouse")
         user.dismiss_box()
-        started = time.monotonic()
         wait_for("the first question of the next pass",
                  lambda: user.state().question == user.questions[0], SOUND_DEADLINE_S)
         self.assertTrue(user.program.running)
