@@ -18,10 +18,11 @@ TApplication* const Application = &Instance();
 
 TApplication::TApplication() = default;
 
-TApplication::~TApplication()
-{
-    ReleaseForms();
-}
+// The forms are released by Run, while the toolkit is still alive. A
+// process that ends any other way (the display gone, exit) leaves them to
+// the operating system: deleting widgets after the toolkit has shut down
+// would crash.
+TApplication::~TApplication() = default;
 
 void TApplication::SetTitle(const std::string& title)
 {

@@ -801,8 +801,15 @@ class Session:
 class Program:
     """One run of the program on a Session."""
 
-    def __init__(self, session: Session, executable: Path, name: str = "program"):
+    def __init__(self, session: Session, executable: Path, name: str = "program",
+                 asoundrc: Optional[str] = None, env: Optional[dict] = None):
         self.session = session
+        # Another default sound device than the capturing one, and changes to
+        # the environment (a value of None removes the variable).
+        self.asoundrc = asoundrc
+        self.env_changes = dict(env or {})
+        # A command that runs the program, such as a tracer.
+        self.command_prefix: list[str] = []
         self.executable = Path(executable)
         self.dir = Path(tempfile.mkdtemp(prefix=f"{name}-", dir=session.workdir))
         self.home = self.dir / "home"
@@ -825,9 +832,9 @@ class Program:
         for d in (self.home, self.sound_dir, self.bin_dir, self.dir / "runtime"):
             d.mkdir(parents=True, exist_ok=True)
         (self.dir / "runtime").chmod(0o700)
-        (self.home / ".asoundrc").write_text(
+        (self.home / ".asoundrc").write_text(self.asoundrc or (
             'pcm.!default { type file; slave.pcm "null"; '
-            f'file "|cat >> {self.sound_dir}/tone_%r_%f_%c.raw"; format "raw" }}\n')
+            f'file "|cat >> {self.sound_dir}/tone_%r_%f_%c.raw"; format "raw" }}\n'))
         opener = self.bin_dir / "xdg-open"
         opener.write_text(OPENER.format(log=self.opened_log))
         opener.chmod(0o755)
@@ -836,8 +843,14 @@ class Program:
                    XDG_CONFIG_HOME=str(self.home / ".config"),
                    PATH=f"{self.bin_dir}:{os.environ.get('PATH', '/usr/bin:/bin')}",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        for name, value in self.env_changes.items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
         self.process = self.session.processes.start(
-            "program", [str(self.executable)], env, self.stderr_path, stdout=self.stdout_path)
+            "program", [*self.command_prefix, str(self.executable)], env, self.stderr_path,
+            stdout=self.stdout_path)
 
     def stop(self) -> None:
         if self.process is not None:

@@ -245,6 +245,33 @@ class NoAudioDevice(ToneTestCase):
                     self.assertLess(seconds, self.PROMPT_S)
 
 
+class FailingAudioDevice(ToneTestCase):
+    """Devices that open but then fail or never give the tone back."""
+
+    DEADLINE_S = 3.0
+
+    def devices(self):
+        fifo = os.path.join(self.tmp, "nobody-reads.fifo")
+        os.mkfifo(fifo)
+        return {
+            # Writing into a FIFO nobody reads blocks for ever.
+            "blocking": 'pcm.!default { type file; slave.pcm "null"; file "%s"; '
+                        'format "raw" }' % fifo,
+            # The pipe's reader is gone before the first sample.
+            "closed pipe": 'pcm.!default { type file; slave.pcm "null"; file "|true"; '
+                           'format "raw" }',
+        }
+
+    def test_never_held_past_the_deadline(self):
+        for name, asoundrc in self.devices().items():
+            with self.subTest(device=name):
+                home = make_home(self.tmp, asoundrc)
+                result, seconds = run_probe(home, 3, 100, 300)
+                self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+                self.assertEqual(result.stderr.decode(errors="replace"), "")
+                self.assertLess(seconds, self.DEADLINE_S)
+
+
 def main():
     global PROBE
     argv = list(sys.argv)

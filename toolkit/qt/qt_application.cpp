@@ -6,6 +6,12 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace toolkit {
 namespace {
@@ -15,12 +21,68 @@ int argc = 1;
 char programName[] = "sociability-test";
 char* argv[] = {programName, nullptr};
 
+// Qt's messages while it connects to the window system. Without a display
+// Qt says so in several lines and then aborts; the person gets one line
+// and status 1 instead. On success the messages go out as Qt wrote them.
+struct StartupMessages {
+    QtMessageHandler previous = nullptr;
+    std::vector<std::pair<QtMsgType, QString>> held;
+};
+StartupMessages* startup = nullptr;
+
+void HoldStartupMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtFatalMsg) {
+        startup->held.emplace_back(type, text);
+        return;
+    }
+    bool noDisplay = false;
+    for (const auto& [_, held] : startup->held)
+        noDisplay = noDisplay || held.contains(QLatin1String("could not connect to display"));
+    const QByteArray display = qgetenv("DISPLAY");
+    if (noDisplay && display.isEmpty())
+        std::fprintf(stderr, "%s: no display to show the windows on (DISPLAY is not set)\n",
+                     programName);
+    else if (noDisplay)
+        std::fprintf(stderr, "%s: cannot open the display \"%s\"\n", programName,
+                     display.constData());
+    else
+        std::fprintf(stderr, "%s: cannot start the window system: %s\n", programName,
+                     qPrintable(text.section(QLatin1Char('\n'), 0, 0)));
+    std::exit(1);
+}
+
+void StartQt()
+{
+    StartupMessages messages;
+    startup = &messages;
+    messages.previous = qInstallMessageHandler(HoldStartupMessage);
+    new QApplication(argc, argv);
+    qInstallMessageHandler(messages.previous);
+    startup = nullptr;
+    for (const auto& [type, text] : messages.held)
+        messages.previous(type, QMessageLogContext(), text);
+}
+
+// Without a session bus, libdbus "autolaunches" one through dbus-launch at
+// Qt's first use of the bus, which leaves a daemon and ~/.dbus behind. An
+// address of a transport libdbus does not know makes every connection fail
+// at once instead; a desktop's own address is never replaced.
+void KeepFromAutolaunchingTheBus()
+{
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address == nullptr || *address == '\0')
+        setenv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus, 1);
+}
+
 }  // namespace
 
 void TApplication::Initialize()
 {
-    if (QApplication::instance() == nullptr)
-        new QApplication(argc, argv);
+    if (QApplication::instance() == nullptr) {
+        KeepFromAutolaunchingTheBus();
+        StartQt();
+    }
     InstallAccessibility();
     // The program ends when its main form closes, not when the last window
     // does: the instruction box is the only window for a while at start-up.

@@ -36,6 +36,10 @@ QColor ToQt(TColor color);
 // The font as designed, or its nearest face with Cyrillic where it is missing.
 QFont ToQt(const TFont& font);
 
+// The session bus address set when the desktop gives none (see
+// qt_application.cpp); children started by the program do not inherit it.
+inline constexpr char kNoSessionBus[] = "disabled:";
+
 // The top-level window of a form.
 class FormWindow : public QWidget {
 public:
