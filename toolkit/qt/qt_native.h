@@ -71,6 +71,9 @@ struct TControl::Impl {
 
 // Tells assistive technology about the toolkit's own kinds of widget.
 void InstallAccessibility();
+// Tells assistive technology that a window and everything in it, shown just
+// now, can be seen.
+void AnnounceShown(QWidget* window);
 
 // The parent widget for controls of a form: its client area.
 QWidget* ClientOf(TForm* form);
@@ -91,6 +94,8 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     TLabel* label_;
