@@ -145,6 +145,10 @@ private slots:
                  QString("Разработал Ludrevan, специально для сайта " SOCIABILITY_SITE_HOST));
         QCOMPARE(qobject_cast<QLabel*>(WidgetOf(Form2->Label1))->text(),
                  QString("Разработал               , специально для сайта"));
+        // Ok, which has the focus when About opens, tells it too.
+        QCOMPARE(QAccessible::queryAccessibleInterface(WidgetOf(Form2->Button1))
+                     ->text(QAccessible::Description),
+                 name(Form2->Label1));
         QCOMPARE(name(Form2->Label2), QString("Ludrevan"));
         QCOMPARE(name(Form2->Label3), QString(SOCIABILITY_SITE_HOST));
     }

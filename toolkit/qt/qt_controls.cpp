@@ -82,6 +82,11 @@ void TControl::SetAccessibleName(const std::string& name)
     impl_->widget->setAccessibleName(ToQt(name));
 }
 
+void TControl::SetAccessibleDescription(const std::string& description)
+{
+    impl_->widget->setAccessibleDescription(ToQt(description));
+}
+
 void TControl::SetFocus()
 {
     QWidget* target = impl_->widget;

@@ -39,6 +39,9 @@ public:
     // visible text; it is never shown on screen. A radio group's name is read
     // out when the focus enters one of its items.
     void SetAccessibleName(const std::string& name);
+    // What assistive technology reads after the name and the kind of the
+    // control when it takes the focus; never shown on screen either.
+    void SetAccessibleDescription(const std::string& description);
 
     // Gives the control the keyboard focus, now if its form is active, or
     // else when it is. A radio group passes it to its chosen item, or to its
