@@ -80,23 +80,4 @@ void InstallAccessibility()
     QAccessible::installFactory(Describe);
 }
 
-// Qt reports a shown window as showing but never as visible. A client that
-// read a widget while its window was hidden would keep it invisible, and a
-// screen reader's review of the window would pass it over.
-void AnnounceShown(QWidget* window)
-{
-    if (!QAccessible::isActive())
-        return;
-    QList<QWidget*> widgets = window->findChildren<QWidget*>();
-    widgets.prepend(window);
-    QAccessible::State visible;
-    visible.invisible = true;
-    for (QWidget* widget : widgets) {
-        if (!widget->isVisible())
-            continue;
-        QAccessibleStateChangeEvent event(widget, visible);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
 }  // namespace toolkit

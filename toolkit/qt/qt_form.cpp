@@ -162,7 +162,6 @@ void TForm::Show()
 {
     impl_->ApplyTabOrder();
     impl_->window->show();
-    AnnounceShown(impl_->window);
     impl_->window->raise();
     impl_->window->activateWindow();
 }

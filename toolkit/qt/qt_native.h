@@ -71,9 +71,6 @@ struct TControl::Impl {
 
 // Tells assistive technology about the toolkit's own kinds of widget.
 void InstallAccessibility();
-// Tells assistive technology that a window and everything in it, shown just
-// now, can be seen.
-void AnnounceShown(QWidget* window);
 
 // The parent widget for controls of a form: its client area.
 QWidget* ClientOf(TForm* form);
