@@ -179,6 +179,12 @@ class ScreenReaderUser(ProgramTestCase):
         self.orca.wait_saying(sentence, since)
         self.orca.wait_saying("Ok push button", since)
 
+        # Flat review (Orca's desktop layout: keypad 7, the line above) sees
+        # every label of the first line: the sentence and both links.
+        mark = self.orca.mark()
+        user.session.key("KP_Home")
+        self.orca.wait_saying(f"{sentence} {DEVELOPER_NAME} {SITE_HOST}", mark)
+
         steps = (("Tab", DEVELOPER_NAME), ("Tab", SITE_HOST), ("shift+Tab", DEVELOPER_NAME))
         for key, link in steps:
             with self.subTest(key=key, link=link):

@@ -80,4 +80,27 @@ void InstallAccessibility()
     QAccessible::installFactory(Describe);
 }
 
+// Qt reports a shown window's labels as showing but never as visible, and a
+// screen reader that met them while the window was hidden (their captions
+// are set then) keeps them invisible: its review of the window passes them
+// over. Each label is therefore made known afresh, as a new object, once its
+// window shows.
+void AnnounceShown(QWidget* window)
+{
+    if (!QAccessible::isActive())
+        return;
+    for (QWidget* widget : window->findChildren<QLabel*>()) {
+        if (!widget->isVisible())
+            continue;
+        QAccessibleInterface* old = QAccessible::queryAccessibleInterface(widget);
+        if (old == nullptr)
+            continue;
+        QAccessibleEvent gone(old, QAccessible::ObjectDestroyed);
+        QAccessible::updateAccessibility(&gone);
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+        QAccessibleEvent made(widget, QAccessible::ObjectCreated);
+        QAccessible::updateAccessibility(&made);
+    }
+}
+
 }  // namespace toolkit

@@ -162,6 +162,7 @@ void TForm::Show()
 {
     impl_->ApplyTabOrder();
     impl_->window->show();
+    AnnounceShown(impl_->window);
     impl_->window->raise();
     impl_->window->activateWindow();
 }

@@ -71,6 +71,9 @@ struct TControl::Impl {
 
 // Tells assistive technology about the toolkit's own kinds of widget.
 void InstallAccessibility();
+// Makes the labels of a window, shown just now, known to assistive
+// technology as they are now.
+void AnnounceShown(QWidget* window);
 
 // The parent widget for controls of a form: its client area.
 QWidget* ClientOf(TForm* form);
