@@ -15,6 +15,7 @@ import json
 import os
 import subprocess
 import sys
+import time
 import unittest
 
 import test_under_wine as wine
@@ -75,6 +76,22 @@ class AccessibleUnderWine(unittest.TestCase):
             self.wait_focus_on("Далее", "the focus on Next")
             self.key(next_key)
             self.wait_focus_on("Да", f"the focus on the first answer at question {number}")
+
+        # About from the menu: Ok has the focus, Tab goes on to the two links
+        # and round, and Escape leaves it open.
+        self.key("alt", "Right", "Return")
+        self.wait_focus_on("Ok", "the focus on About's Ok")
+        host = "example.org"  # the windows preset's site
+        for text in ("Ludrevan", host, "Ok"):
+            self.key("Tab")
+            focused = self.wait_focus_on(text, f"Tab to bring the focus to {text!r}")
+            self.assertIn(focused[0]["class"], ("Static", "Button"))
+        self.key("shift+Tab")
+        self.wait_focus_on(host, "Shift+Tab to bring the focus back to the site")
+        self.key("Escape")
+        deadline = time.monotonic() + 1.5
+        while time.monotonic() < deadline:
+            self.assertTrue([c for c in self.controls() if c["text"] == "Ok"], "Escape closed About")
 
         controls = self.controls()
         readable = [c for c in controls if c["result"] >= 0]
