@@ -6,6 +6,8 @@
 #include "toolkit/message_box.h"
 #include "toolkit/tone.h"
 
+#include <string>
+
 using namespace toolkit;
 
 const char* const TitleText = "Оценка уровня общительности (тест Н.Ю.Варгунцева)";
@@ -56,6 +58,7 @@ TForm1::TForm1()
     Memo1->SetReadOnly(false);
     Memo1->SetTabOrder(2);
     Memo1->SetText("Memo1");
+    Memo1->SetAccessibleName("Текст вопроса");
 
     OnCreate = Handler(this, &TForm1::FormCreate);
 }
@@ -107,6 +110,23 @@ std::int32_t TForm1::ReadAnswer()
 void TForm1::ShowQuestion(const std::string& text)
 {
     Memo1->SetText(text);
+    // A screen reader reads out the answer group's name when the focus
+    // enters one of its answers, and answering is what comes next: so the
+    // group is named after the whole question and where it stands in the
+    // test, and the focus goes to the answers.
+    RadioGroup1->SetAccessibleName(HeardQuestion(text));
+    RadioGroup1->SetFocus();
+}
+
+std::string TForm1::HeardQuestion(const std::string& text)
+{
+    // Called before the test run advances QuestionIndex past this question.
+    const std::int32_t number = questionnaire::QuestionIndex + 1;
+    std::string heard = "Вопрос " + std::to_string(number) + " из " +
+                        std::to_string(questionnaire::Questions.Count()) + ": " + text;
+    if (number == 1 && passesBegun_++ > 0)
+        heard = "Тест начат заново. " + heard;
+    return heard;
 }
 
 void TForm1::ShowMessage(const std::string& text)

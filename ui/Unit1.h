@@ -38,6 +38,12 @@ public:
     void ShowQuestion(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
     void SoundStartTone() override;
+
+private:
+    // What a screen reader says of the question on screen: its place in the
+    // test, and that a new pass has begun.
+    std::string HeardQuestion(const std::string& text);
+    int passesBegun_ = 0;
 };
 
 extern TForm1* Form1;

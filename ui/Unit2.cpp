@@ -50,11 +50,26 @@ TForm2::TForm2()
     Label3->SetFont(LinkFont(Font()));
     Label3->OnClick = Handler(this, &TForm2::Label3Click);
 
+    // On screen the sentence is two labels with links over its gaps; a
+    // screen reader hears it whole.
+    const std::string sentence =
+        "Разработал " + Label2->Caption() + ", специально для сайта " + Label3->Caption();
+    Label1->SetAccessibleName(sentence);
+
     Button1 = new TButton(this);
     Button1->SetBounds(272, 32, 75, 25);
     Button1->SetCaption("Ok");
     Button1->SetTabOrder(0);
     Button1->OnClick = Handler(this, &TForm2::Button1Click);
+    // Ok has the focus when About opens: what it says of itself is heard
+    // for certain, whatever a screen reader makes of the dialog as a whole.
+    Button1->SetAccessibleDescription(sentence);
+
+    // The links follow Ok in the tab order, so that the keyboard reaches them.
+    Label2->SetTabStop(true);
+    Label2->SetTabOrder(1);
+    Label3->SetTabStop(true);
+    Label3->SetTabOrder(2);
 }
 
 void TForm2::Button1Click(TObject*)

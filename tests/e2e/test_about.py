@@ -81,7 +81,8 @@ class AboutDialog(ProgramTestCase):
                     user.session.key("space")
                 wait_for(f"About to close by its {close_by}", lambda: not self.about_is_up(user))
                 self.assertTrue(user.program.running, "closing About leaves the program running")
-                self.assertEqual(user.state(), before)
+                # The focus comes back to the answer once the window is active again.
+                wait_for("the main window as it was", lambda: user.state() == before, 5.0)
                 self.assertEqual([w.title for w in user.program.windows()], [TITLE])
         self.assertEqual(user.program.opened(), [])
 

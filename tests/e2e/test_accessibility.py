@@ -80,7 +80,9 @@ class ScreenReader(ProgramTestCase):
         with self.subTest("the sentence"):
             text = about.find("label")
             self.assertIsNotNone(text, "the sentence is a label")
-            self.assertEqual(text.name, ABOUT_TEXT_CAPTION)
+            # Read whole, with the name and the host that lie over its gaps.
+            self.assertEqual(text.name, ABOUT_TEXT_CAPTION.replace(
+                " " * 15, f" {DEVELOPER_NAME}") + f" {SITE_HOST}")
         with self.subTest("the links"):
             links = [(n.role, n.name) for n in about.walk()
                      if n.name in (DEVELOPER_NAME, SITE_HOST)]

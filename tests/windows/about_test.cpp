@@ -127,11 +127,14 @@ private slots:
         QTest::addColumn<QRect>("rect");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("link");
-        QTest::newRow("Label1") << 0 << QRect(8, 8, 224, 13)
-                                << "Разработал               , специально для сайта" << false;
-        QTest::newRow("Label2") << 1 << QRect(72, 8, 40, 13) << "Ludrevan" << true;
-        QTest::newRow("Label3") << 2 << QRect(240, 8, 108, 13) << SOCIABILITY_SITE_HOST << true;
-        QTest::newRow("Button1") << 3 << QRect(272, 32, 75, 25) << "Ok" << false;
+        QTest::addColumn<QString>("heard");  // the name a screen reader reads
+        QTest::newRow("Label1")
+            << 0 << QRect(8, 8, 224, 13) << "Разработал               , специально для сайта"
+            << false << "Разработал Ludrevan, специально для сайта " SOCIABILITY_SITE_HOST;
+        QTest::newRow("Label2") << 1 << QRect(72, 8, 40, 13) << "Ludrevan" << true << "Ludrevan";
+        QTest::newRow("Label3") << 2 << QRect(240, 8, 108, 13) << SOCIABILITY_SITE_HOST << true
+                                << SOCIABILITY_SITE_HOST;
+        QTest::newRow("Button1") << 3 << QRect(272, 32, 75, 25) << "Ok" << false << "Ok";
     }
     void controlsHaveTheirRectanglesTextsAndLooks()
     {
@@ -139,6 +142,7 @@ private slots:
         QFETCH(QRect, rect);
         QFETCH(QString, caption);
         QFETCH(bool, link);
+        QFETCH(QString, heard);
         toolkit::TControl* controls[] = {Form2->Label1, Form2->Label2, Form2->Label3,
                                          Form2->Button1};
         QWidget* widget = WidgetOf(controls[control]);
@@ -158,7 +162,7 @@ private slots:
             QVERIFY(!qobject_cast<QPushButton*>(widget)->isDefault());
         QAccessibleInterface* described = QAccessible::queryAccessibleInterface(widget);
         QCOMPARE(described->role() == QAccessible::Link, link);
-        QCOMPARE(described->text(QAccessible::Name), caption);
+        QCOMPARE(described->text(QAccessible::Name), heard);
     }
 
     void developersNameFitsTheGapLeftForIt()

@@ -25,7 +25,8 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name)
-            return Label()->text();
+            return Label()->accessibleName().isEmpty() ? Label()->text()
+                                                       : Label()->accessibleName();
         return QAccessibleWidget::text(kind);
     }
 
@@ -77,6 +78,29 @@ QAccessibleInterface* Describe(const QString&, QObject* object)
 void InstallAccessibility()
 {
     QAccessible::installFactory(Describe);
+}
+
+// Qt reports a shown window's labels as showing but never as visible, and a
+// screen reader that met them while the window was hidden (their captions
+// are set then) keeps them invisible: its review of the window passes them
+// over. Each label is therefore made known afresh, as a new object, once its
+// window shows.
+void AnnounceShown(QWidget* window)
+{
+    if (!QAccessible::isActive())
+        return;
+    for (QWidget* widget : window->findChildren<QLabel*>()) {
+        if (!widget->isVisible())
+            continue;
+        QAccessibleInterface* old = QAccessible::queryAccessibleInterface(widget);
+        if (old == nullptr)
+            continue;
+        QAccessibleEvent gone(old, QAccessible::ObjectDestroyed);
+        QAccessible::updateAccessibility(&gone);
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+        QAccessibleEvent made(widget, QAccessible::ObjectCreated);
+        QAccessible::updateAccessibility(&made);
+    }
 }
 
 }  // namespace toolkit

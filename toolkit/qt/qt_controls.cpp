@@ -2,10 +2,13 @@
 
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 
@@ -119,6 +122,30 @@ void TControl::SetFont(const TFont& font)
     ApplyFont(impl_->widget, font);
     if (impl_->relayout)
         impl_->relayout();
+}
+
+void TControl::SetAccessibleName(const std::string& name)
+{
+    impl_->widget->setAccessibleName(ToQt(name));
+}
+
+void TControl::SetAccessibleDescription(const std::string& description)
+{
+    impl_->widget->setAccessibleDescription(ToQt(description));
+}
+
+void TControl::SetFocus()
+{
+    QWidget* target = impl_->widget;
+    if (impl_->buttons != nullptr) {
+        QAbstractButton* chosen = impl_->buttons->checkedButton();
+        const QList<QAbstractButton*> items = impl_->buttons->buttons();
+        if (chosen == nullptr && !items.isEmpty())
+            chosen = items.front();
+        if (chosen != nullptr)
+            target = chosen;
+    }
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 // --- TMemo ----------------------------------------------------------------
@@ -342,6 +369,32 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
         Click();
 }
 
+void ClickLabel::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (IsLink() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            Click();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+// A focused link shows the platform's focus frame round its caption, so that
+// a keyboard user sees where Tab has brought them; a mouse never focuses it.
+void ClickLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect();
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
 namespace {
 
 // Labels are laid out for the designed face. A stand-in face may run a few
@@ -389,6 +442,15 @@ void TLabel::SetCaption(const std::string& caption)
 std::string TLabel::Caption() const
 {
     return FromQt(impl_->text);
+}
+
+void TLabel::SetTabStop(bool tabStop)
+{
+    QWidget* label = impl_->widget;
+    label->setFocusPolicy(tabStop ? Qt::TabFocus : Qt::NoFocus);
+    impl_->focusChain.clear();
+    if (tabStop)
+        impl_->focusChain.push_back(label);
 }
 
 }  // namespace toolkit

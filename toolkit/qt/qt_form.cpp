@@ -191,13 +191,20 @@ void TForm::Impl::ApplyTabOrder()
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](TControl* a, TControl* b) { return a->TabOrder() < b->TabOrder(); });
     QWidget* previous = nullptr;
+    QWidget* first = nullptr;
     for (TControl* control : ordered) {
         for (QWidget* widget : control->Native()->focusChain) {
             if (previous != nullptr)
                 QWidget::setTabOrder(previous, widget);
+            else
+                first = widget;
             previous = widget;
         }
     }
+    // A form first shows with the focus on its first tab stop, not on
+    // whichever control Qt happens to find first among its children.
+    if (window->focusWidget() == nullptr && first != nullptr)
+        first->setFocus(Qt::TabFocusReason);
 }
 
 void TForm::Show()
@@ -205,6 +212,7 @@ void TForm::Show()
     impl_->Realise(this);
     impl_->ApplyTabOrder();
     impl_->window->show();
+    AnnounceShown(impl_->window);
     impl_->window->raise();
     impl_->window->activateWindow();
 }

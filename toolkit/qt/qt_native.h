@@ -122,6 +122,9 @@ QWidget* RealisedWidget(const TControl* control);
 
 // Tells assistive technology about the toolkit's own kinds of widget.
 void InstallAccessibility();
+// Makes the labels of a window, shown just now, known to assistive
+// technology as they are now.
+void AnnounceShown(QWidget* window);
 
 void RegisterControl(TForm* form, TControl* control);
 void UnregisterControl(TForm* form, TControl* control);
@@ -144,6 +147,8 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     TLabel* label_;

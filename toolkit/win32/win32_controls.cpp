@@ -58,14 +58,38 @@ LRESULT CALLBACK GroupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 // A label without a handler lets the mouse through to what lies under it.
+// One that is a tab stop shows the focus frame round its caption while it has
+// the focus, as buttons do.
 LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                            DWORD_PTR data)
 {
     auto* label = reinterpret_cast<TLabel*>(data);
-    if (message == WM_NCHITTEST && !label->OnClick)
-        return HTTRANSPARENT;
-    if (message == WM_NCDESTROY)
+    switch (message) {
+    case WM_NCHITTEST:
+        if (!label->OnClick)
+            return HTTRANSPARENT;
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(window, nullptr, TRUE);
+        break;
+    case WM_PAINT: {
+        const LRESULT painted = DefSubclassProc(window, message, wParam, lParam);
+        if (GetFocus() == window) {
+            RECT area;
+            GetClientRect(window, &area);
+            HDC dc = GetDC(window);
+            DrawFocusRect(dc, &area);
+            ReleaseDC(window, dc);
+        }
+        return painted;
+    }
+    case WM_NCDESTROY:
         RemoveWindowSubclass(window, LabelProc, 0);
+        break;
+    default:
+        break;
+    }
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
@@ -180,7 +204,7 @@ void TControl::SetEnabled(bool enabled)
     // Windows would leave the focus nowhere: pass it on along the tab order.
     const std::vector<TControl*> stops = parent_->Native()->TabStops();
     if (stops.empty()) {
-        SetFocus(ParentWindowOf(parent_));
+        ::SetFocus(ParentWindowOf(parent_));
         return;
     }
     TControl* next = stops.front();
@@ -213,13 +237,37 @@ void TControl::SetFont(const TFont& font)
     impl_->ApplyFont();
 }
 
+void TControl::SetAccessibleName(const std::string& name)
+{
+    AnnotateName(impl_->hwnd, Widen(name));
+}
+
+void TControl::SetAccessibleDescription(const std::string& description)
+{
+    AnnotateDescription(impl_->hwnd, Widen(description));
+}
+
+void TControl::SetFocus()
+{
+    // A form that is not active takes the focus back where it was last
+    // given, when it is activated.
+    HWND form = ParentWindowOf(parent_);
+    if (GetActiveWindow() == form) {
+        FocusControl(this);
+        return;
+    }
+    const Impl& impl = *impl_;
+    parent_->Native()->lastFocus =
+        impl.items.empty() ? impl.hwnd : impl.items[size_t(impl.checked >= 0 ? impl.checked : 0)];
+}
+
 void FocusControl(TControl* control)
 {
     const TControl::Impl& impl = *control->Native();
     if (impl.items.empty())
-        SetFocus(impl.hwnd);
+        ::SetFocus(impl.hwnd);
     else
-        SetFocus(impl.items[size_t(impl.checked >= 0 ? impl.checked : 0)]);
+        ::SetFocus(impl.items[size_t(impl.checked >= 0 ? impl.checked : 0)]);
 }
 
 // --- TMemo ----------------------------------------------------------------
@@ -246,7 +294,7 @@ void MakeMemoWindow(TControl::Impl& impl)
         const bool focused = GetFocus() == old;
         DestroyWindow(old);
         if (focused)
-            SetFocus(edit);
+            ::SetFocus(edit);
     }
     impl.hwnd = edit;
     MoveWindow(edit, impl.bounds.left, impl.bounds.top, impl.bounds.right - impl.bounds.left,
@@ -384,6 +432,14 @@ void TLabel::SetCaption(const std::string& caption)
 std::string TLabel::Caption() const
 {
     return Narrow(TextOf(impl_->hwnd));
+}
+
+void TLabel::SetTabStop(bool tabStop)
+{
+    impl_->tabStop = tabStop;
+    // What Tab reaches and Enter presses is a link to a screen reader.
+    if (tabStop)
+        AnnotateLink(impl_->hwnd);
 }
 
 }  // namespace toolkit

@@ -253,7 +253,7 @@ std::vector<TControl*> TForm::Impl::TabStops() const
     std::vector<TControl*> stops;
     for (TControl* control : controls) {
         const TControl::Impl& native = *control->Native();
-        const bool focusable = native.kind != ControlKind::label &&
+        const bool focusable = (native.kind != ControlKind::label || native.tabStop) &&
                                (native.kind != ControlKind::radioGroup || !native.items.empty());
         if (focusable && IsWindowEnabled(native.hwnd) && IsWindowVisible(native.hwnd))
             stops.push_back(control);

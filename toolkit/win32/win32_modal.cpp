@@ -100,13 +100,13 @@ bool HandleDialogKey(const MSG& message)
         return false;
     const WPARAM key = message.wParam;
     if (key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE && key != VK_UP && key != VK_DOWN &&
-        key != VK_LEFT && key != VK_RIGHT)
+        key != VK_LEFT && key != VK_RIGHT && key != VK_SPACE)
         return false;
     HWND root = GetAncestor(message.hwnd, GA_ROOT);
     if (root != nullptr && IsMessageBox(root)) {
         if (key == VK_RETURN || key == VK_ESCAPE)
             AnswerMessage(root);
-        return key != VK_UP && key != VK_DOWN && key != VK_LEFT && key != VK_RIGHT;
+        return key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE;
     }
     TForm* form = FormOf(root);
     if (form == nullptr)
@@ -114,6 +114,15 @@ bool HandleDialogKey(const MSG& message)
     HWND focus = GetFocus();
     TControl* control = form->Native()->ControlOf(focus);
     const bool controlHeld = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    // Enter and Space press a focused link label as a click does.
+    if (control != nullptr && control->Native()->kind == ControlKind::label &&
+        (key == VK_RETURN || key == VK_SPACE)) {
+        if ((message.lParam & (1 << 30)) == 0)  // not a key held down
+            control->Native()->click();
+        return true;
+    }
+    if (key == VK_SPACE)
+        return false;
     switch (key) {
     case VK_TAB:
         if (controlHeld)

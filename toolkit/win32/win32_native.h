@@ -56,6 +56,7 @@ struct TControl::Impl {
     bool scrollBars = false;
     bool readOnly = false;
     std::function<void()> click;  // the control's OnClick
+    bool tabStop = false;         // labels: reached by Tab, pressed by Enter and Space
     ~Impl();
 
     HFONT Font() const;
@@ -97,6 +98,12 @@ void UnregisterControl(TForm* form, TControl* control);
 // Gives the keyboard focus to a control; a radio group passes it to its
 // chosen item, or to its first one.
 void FocusControl(TControl* control);
+
+// Annotations read by screen readers on a control's window, in place of or
+// beside what the system reports of it.
+void AnnotateName(HWND window, const std::wstring& name);
+void AnnotateDescription(HWND window, const std::wstring& description);
+void AnnotateLink(HWND window);
 
 struct TMenuItem::Impl {
     UINT id = 0;

@@ -35,6 +35,19 @@ public:
     // The control's own font; by default it shares the form's.
     void SetFont(const TFont& font);
 
+    // What assistive technology reads as the control's name instead of its
+    // visible text; it is never shown on screen. A radio group's name is read
+    // out when the focus enters one of its items.
+    void SetAccessibleName(const std::string& name);
+    // What assistive technology reads after the name and the kind of the
+    // control when it takes the focus; never shown on screen either.
+    void SetAccessibleDescription(const std::string& description);
+
+    // Gives the control the keyboard focus, now if its form is active, or
+    // else when it is. A radio group passes it to its chosen item, or to its
+    // first one.
+    void SetFocus();
+
     // Backend data (the native widget); opaque outside the backend.
     struct Impl;
     Impl* Native() const { return impl_.get(); }
@@ -99,6 +112,10 @@ public:
 
     // A label with a handler is announced to assistive technology as a link.
     TNotifyEvent OnClick;
+
+    // A label that is a tab stop takes the focus by Tab (never by a click)
+    // and is pressed by Enter or Space as by a click.
+    void SetTabStop(bool tabStop);
 };
 
 }  // namespace toolkit
