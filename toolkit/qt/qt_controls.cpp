@@ -27,14 +27,13 @@ void ApplyFont(QWidget* widget, const TFont& font)
     widget->setPalette(palette);
 }
 
-// A control created on a form whose window exists gets its widget at once.
+}  // namespace
+
 void MakeIfFormIsMade(TControl* control)
 {
     if (QWidget* client = MadeClientOf(control))
         RealiseControl(control, client);
 }
-
-}  // namespace
 
 void RealiseControl(TControl* control, QWidget* client)
 {
@@ -44,6 +43,8 @@ void RealiseControl(TControl* control, QWidget* client)
     impl.widget = impl.make(client);
     impl.widget->setGeometry(impl.bounds);
     impl.widget->setEnabled(impl.enabled);
+    impl.widget->setAccessibleName(impl.accessibleName);
+    impl.widget->setAccessibleDescription(impl.accessibleDescription);
     if (impl.font)
         ApplyFont(impl.widget, *impl.font);
     if (impl.relayout)
@@ -126,17 +127,22 @@ void TControl::SetFont(const TFont& font)
 
 void TControl::SetAccessibleName(const std::string& name)
 {
-    impl_->widget->setAccessibleName(ToQt(name));
+    impl_->accessibleName = ToQt(name);
+    if (impl_->widget != nullptr)
+        impl_->widget->setAccessibleName(impl_->accessibleName);
 }
 
 void TControl::SetAccessibleDescription(const std::string& description)
 {
-    impl_->widget->setAccessibleDescription(ToQt(description));
+    impl_->accessibleDescription = ToQt(description);
+    if (impl_->widget != nullptr)
+        impl_->widget->setAccessibleDescription(impl_->accessibleDescription);
 }
 
 void TControl::SetFocus()
 {
-    QWidget* target = impl_->widget;
+    // The focus needs the widget: a hidden window keeps it for its first show.
+    QWidget* target = RealisedWidget(this);
     if (impl_->buttons != nullptr) {
         QAbstractButton* chosen = impl_->buttons->checkedButton();
         const QList<QAbstractButton*> items = impl_->buttons->buttons();
@@ -223,113 +229,6 @@ void TMemo::SetReadOnly(bool readOnly)
         edit->setReadOnly(readOnly);
 }
 
-// --- TRadioGroup ----------------------------------------------------------
-
-namespace {
-
-QGroupBox* Box(const TControl::Impl& impl)
-{
-    return static_cast<QGroupBox*>(impl.widget.data());
-}
-
-// One column of items sharing the room under the frame's top edge equally,
-// each as tall as its share and as wide as the frame less its margins.
-void ArrangeItems(TControl::Impl& impl)
-{
-    if (impl.widget == nullptr)
-        return;
-    const QList<QAbstractButton*> items = impl.buttons->buttons();
-    if (items.isEmpty())
-        return;
-    QGroupBox* box = Box(impl);
-    const int textHeight = QFontMetrics(box->font()).height();
-    const int room = box->height() - textHeight - 5;
-    const int count = int(items.size());
-    const int itemHeight = room / count;
-    const int top = textHeight + 1 + (room - itemHeight * count) / 2;
-    for (int i = 0; i < count; ++i)
-        items[i]->setGeometry(8, top + i * itemHeight, box->width() - 10 - 8, itemHeight);
-}
-
-// The group's radio buttons, one for each kept item, with the kept choice.
-void MakeItems(TControl::Impl& impl)
-{
-    for (QAbstractButton* old : impl.buttons->buttons()) {
-        impl.buttons->removeButton(old);
-        delete old;
-    }
-    impl.focusChain.clear();
-    int id = 0;
-    for (const QString& item : impl.items) {
-        auto* button = new QRadioButton(item, Box(impl));
-        impl.buttons->addButton(button, id++);
-        impl.focusChain.push_back(button);
-        button->show();
-    }
-    if (QAbstractButton* chosen = impl.buttons->button(impl.itemIndex))
-        chosen->setChecked(true);
-}
-
-}  // namespace
-
-TRadioGroup::TRadioGroup(TForm* parent) : TControl(parent)
-{
-    impl_->make = [this, impl = impl_.get()](QWidget* client) {
-        auto* box = new QGroupBox(client);
-        impl->widget = box;
-        impl->buttons = new QButtonGroup(box);
-        impl->buttons->setExclusive(true);
-        MakeItems(*impl);
-        // Only a user's click or key raises idClicked; setChecked never does.
-        QObject::connect(impl->buttons, &QButtonGroup::idClicked, box, [this](int) {
-            if (OnClick)
-                OnClick(this);
-        });
-        return box;
-    };
-    impl_->relayout = [impl = impl_.get()] { ArrangeItems(*impl); };
-    MakeIfFormIsMade(this);
-}
-
-void TRadioGroup::SetItems(const std::vector<std::string>& items)
-{
-    impl_->items.clear();
-    for (const std::string& item : items)
-        impl_->items.append(ToQt(item));
-    impl_->itemIndex = -1;
-    if (impl_->widget == nullptr)
-        return;
-    MakeItems(*impl_);
-    ArrangeItems(*impl_);
-}
-
-std::int32_t TRadioGroup::ItemCount() const
-{
-    return static_cast<std::int32_t>(impl_->items.size());
-}
-
-void TRadioGroup::SetItemIndex(std::int32_t index)
-{
-    impl_->itemIndex = index >= 0 && index < impl_->items.size() ? index : -1;
-    if (impl_->widget == nullptr)
-        return;
-    if (QAbstractButton* chosen = impl_->buttons->button(impl_->itemIndex)) {
-        chosen->setChecked(true);
-        return;
-    }
-    // An exclusive group keeps one item checked: lift that while clearing.
-    impl_->buttons->setExclusive(false);
-    for (QAbstractButton* item : impl_->buttons->buttons())
-        item->setChecked(false);
-    impl_->buttons->setExclusive(true);
-}
-
-std::int32_t TRadioGroup::ItemIndex() const
-{
-    // The user may have picked an item.
-    return impl_->widget != nullptr ? impl_->buttons->checkedId() : impl_->itemIndex;
-}
-
 // --- TButton --------------------------------------------------------------
 
 TButton::TButton(TForm* parent) : TControl(parent)
@@ -412,6 +311,15 @@ void FitCaption(QLabel* label)
     label->setFont(font);
 }
 
+// A label is a tab stop only where it is asked to be; Tab alone reaches it.
+void ApplyTabStop(TControl::Impl& impl, QWidget* label)
+{
+    label->setFocusPolicy(impl.tabStop ? Qt::TabFocus : Qt::NoFocus);
+    impl.focusChain.clear();
+    if (impl.tabStop)
+        impl.focusChain.push_back(label);
+}
+
 }  // namespace
 
 TLabel::TLabel(TForm* parent) : TControl(parent)
@@ -421,6 +329,7 @@ TLabel::TLabel(TForm* parent) : TControl(parent)
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setText(impl->text);
+        ApplyTabStop(*impl, label);
         return label;
     };
     impl_->relayout = [impl = impl_.get()] {
@@ -446,11 +355,9 @@ std::string TLabel::Caption() const
 
 void TLabel::SetTabStop(bool tabStop)
 {
-    QWidget* label = impl_->widget;
-    label->setFocusPolicy(tabStop ? Qt::TabFocus : Qt::NoFocus);
-    impl_->focusChain.clear();
-    if (tabStop)
-        impl_->focusChain.push_back(label);
+    impl_->tabStop = tabStop;
+    if (impl_->widget != nullptr)
+        ApplyTabStop(*impl_, impl_->widget);
 }
 
 }  // namespace toolkit

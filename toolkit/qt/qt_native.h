@@ -103,6 +103,9 @@ struct TControl::Impl {
     bool readOnly = false;
     QStringList items;
     int itemIndex = -1;
+    QString accessibleName;
+    QString accessibleDescription;
+    bool tabStop = false;  // labels only
 
     // Makes the kind's widget from the kept values, as a child of parent.
     std::function<QWidget*(QWidget* parent)> make;
@@ -130,6 +133,8 @@ void RegisterControl(TForm* form, TControl* control);
 void UnregisterControl(TForm* form, TControl* control);
 // Makes a control's widget inside its form's client area.
 void RealiseControl(TControl* control, QWidget* client);
+// A control created on a form whose window exists gets its widget at once.
+void MakeIfFormIsMade(TControl* control);
 // The client area of a control's form, where the form's window exists yet.
 QWidget* MadeClientOf(const TControl* control);
 

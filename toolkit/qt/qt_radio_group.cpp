@@ -1,0 +1,115 @@
+// The radio group: a framed column of radio buttons, at most one chosen.
+#include "qt_native.h"
+
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QRadioButton>
+
+namespace toolkit {
+
+namespace {
+
+QGroupBox* Box(const TControl::Impl& impl)
+{
+    return static_cast<QGroupBox*>(impl.widget.data());
+}
+
+// One column of items sharing the room under the frame's top edge equally,
+// each as tall as its share and as wide as the frame less its margins.
+void ArrangeItems(TControl::Impl& impl)
+{
+    if (impl.widget == nullptr)
+        return;
+    const QList<QAbstractButton*> items = impl.buttons->buttons();
+    if (items.isEmpty())
+        return;
+    QGroupBox* box = Box(impl);
+    const int textHeight = QFontMetrics(box->font()).height();
+    const int room = box->height() - textHeight - 5;
+    const int count = int(items.size());
+    const int itemHeight = room / count;
+    const int top = textHeight + 1 + (room - itemHeight * count) / 2;
+    for (int i = 0; i < count; ++i)
+        items[i]->setGeometry(8, top + i * itemHeight, box->width() - 10 - 8, itemHeight);
+}
+
+// The group's radio buttons, one for each kept item, with the kept choice.
+void MakeItems(TControl::Impl& impl)
+{
+    for (QAbstractButton* old : impl.buttons->buttons()) {
+        impl.buttons->removeButton(old);
+        delete old;
+    }
+    impl.focusChain.clear();
+    int id = 0;
+    for (const QString& item : impl.items) {
+        auto* button = new QRadioButton(item, Box(impl));
+        impl.buttons->addButton(button, id++);
+        impl.focusChain.push_back(button);
+        button->show();
+    }
+    if (QAbstractButton* chosen = impl.buttons->button(impl.itemIndex))
+        chosen->setChecked(true);
+}
+
+}  // namespace
+
+TRadioGroup::TRadioGroup(TForm* parent) : TControl(parent)
+{
+    impl_->make = [this, impl = impl_.get()](QWidget* client) {
+        auto* box = new QGroupBox(client);
+        impl->widget = box;
+        impl->buttons = new QButtonGroup(box);
+        impl->buttons->setExclusive(true);
+        MakeItems(*impl);
+        // Only a user's click or key raises idClicked; setChecked never does.
+        QObject::connect(impl->buttons, &QButtonGroup::idClicked, box, [this](int) {
+            if (OnClick)
+                OnClick(this);
+        });
+        return box;
+    };
+    impl_->relayout = [impl = impl_.get()] { ArrangeItems(*impl); };
+    MakeIfFormIsMade(this);
+}
+
+void TRadioGroup::SetItems(const std::vector<std::string>& items)
+{
+    impl_->items.clear();
+    for (const std::string& item : items)
+        impl_->items.append(ToQt(item));
+    impl_->itemIndex = -1;
+    if (impl_->widget == nullptr)
+        return;
+    MakeItems(*impl_);
+    ArrangeItems(*impl_);
+}
+
+std::int32_t TRadioGroup::ItemCount() const
+{
+    return static_cast<std::int32_t>(impl_->items.size());
+}
+
+void TRadioGroup::SetItemIndex(std::int32_t index)
+{
+    impl_->itemIndex = index >= 0 && index < impl_->items.size() ? index : -1;
+    if (impl_->widget == nullptr)
+        return;
+    if (QAbstractButton* chosen = impl_->buttons->button(impl_->itemIndex)) {
+        chosen->setChecked(true);
+        return;
+    }
+    // An exclusive group keeps one item checked: lift that while clearing.
+    impl_->buttons->setExclusive(false);
+    for (QAbstractButton* item : impl_->buttons->buttons())
+        item->setChecked(false);
+    impl_->buttons->setExclusive(true);
+}
+
+std::int32_t TRadioGroup::ItemIndex() const
+{
+    // The user may have picked an item.
+    return impl_->widget != nullptr ? impl_->buttons->checkedId() : impl_->itemIndex;
+}
+
+}  // namespace toolkit
