@@ -141,8 +141,12 @@ void TControl::SetAccessibleDescription(const std::string& description)
 
 void TControl::SetFocus()
 {
-    // The focus needs the widget: a hidden window keeps it for its first show.
-    QWidget* target = RealisedWidget(this);
+    // A form not made yet keeps the wish for its first show.
+    if (impl_->widget == nullptr) {
+        impl_->form->Native()->focusOnShow = this;
+        return;
+    }
+    QWidget* target = impl_->widget;
     if (impl_->buttons != nullptr) {
         QAbstractButton* chosen = impl_->buttons->checkedButton();
         const QList<QAbstractButton*> items = impl_->buttons->buttons();

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace toolkit {
 
@@ -211,6 +212,8 @@ void TForm::Show()
 {
     impl_->Realise(this);
     impl_->ApplyTabOrder();
+    if (TControl* control = std::exchange(impl_->focusOnShow, nullptr))
+        control->SetFocus();
     impl_->window->show();
     AnnounceShown(impl_->window);
     impl_->window->raise();
@@ -258,6 +261,8 @@ void UnregisterControl(TForm* form, TControl* control)
 {
     auto& controls = form->Native()->controls;
     controls.erase(std::remove(controls.begin(), controls.end(), control), controls.end());
+    if (form->Native()->focusOnShow == control)
+        form->Native()->focusOnShow = nullptr;
 }
 
 }  // namespace toolkit

@@ -71,6 +71,7 @@ struct TForm::Impl {
     unsigned borderIcons = biSystemMenu | biMinimize | biMaximize;
     std::optional<TColor> color;
     TMainMenu* menu = nullptr;
+    TControl* focusOnShow = nullptr;  // asked for the focus before the window was made
 
     // Made by Realise.
     FormWindow* window = nullptr;
