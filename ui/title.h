@@ -1,0 +1,5 @@
+// The program's title, in one place for the program and its Windows
+// resources (which the resource compiler reads as C).
+#pragma once
+
+#define TITLE_TEXT "Оценка уровня общительности (тест Н.Ю.Варгунцева)"
