@@ -70,10 +70,12 @@ bool HasCyrillicFace(const std::wstring& face)
 
 std::wstring CyrillicFace(const std::string& designed)
 {
-    // Faces close to the classic dialog face in metrics, nearest first;
-    // Tahoma comes with every Windows since 2000 and with Wine.
-    static const wchar_t* const standIns[] = {L"Microsoft Sans Serif", L"Tahoma", L"Arial",
-                                              L"Liberation Sans", L"DejaVu Sans"};
+    // Faces with Cyrillic, nearest to the classic dialog face in width
+    // first, so that captions fit their designed room: Windows has the first
+    // two, Wine on Linux has the metric twin of Arial where installed, and
+    // always its own Tahoma, which runs wider.
+    static const wchar_t* const standIns[] = {L"Microsoft Sans Serif", L"Arial", L"Liberation Sans",
+                                              L"Tahoma", L"DejaVu Sans"};
     const std::wstring face = Widen(designed);
     if (HasCyrillicFace(face))
         return face;
