@@ -543,11 +543,16 @@ class ProgramTestCase(unittest.TestCase):
     def person(self, name: Optional[str] = None) -> Person:
         """A fresh run of the program, ended after the test whatever happens."""
         label = f"{type(self).__name__}.{name or self._testMethodName}"
-        user = Person(session(), label)
+        user = self.new_person(label)
         user.start()
         self.addCleanup(user.stop)
         self.addCleanup(self._report_if_failed, user)
         return user
+
+    def new_person(self, label: str) -> Person:
+        """The person, at the program on this platform: on Linux, read through AT-SPI
+        (the Windows build's tests give one read by their probe)."""
+        return Person(session(), label)
 
     def _failed_so_far(self) -> bool:
         result = getattr(getattr(self, "_outcome", None), "result", None)

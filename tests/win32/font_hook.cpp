@@ -1,7 +1,8 @@
 // Loaded by window_probe.exe into the program it looks at, through a hook
 // on the program's window procedures: there the font a control draws with
-// can be read (font handles mean nothing in another process). Asked by a
-// registered message, it sends the answer back as one JSON object.
+// and the window's menu can be read (under Wine, font and menu handles mean
+// nothing in another process). Asked by a registered message, it sends the
+// answer back as JSON.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -68,6 +69,23 @@ std::string Describe(HWND control)
            "}";
 }
 
+// The menu bar's items: captions and places on the screen.
+std::string MenuOf(HWND window)
+{
+    std::string items = "[";
+    HMENU bar = GetMenu(window);
+    for (int i = 0; bar != nullptr && i < GetMenuItemCount(bar); ++i) {
+        wchar_t caption[64] = {};
+        GetMenuStringW(bar, UINT(i), caption, 64, MF_BYPOSITION);
+        RECT place{};
+        GetMenuItemRect(window, bar, UINT(i), &place);
+        items += std::string(i ? "," : "") + "{\"text\":" + Quoted(caption) + ",\"screen\":[" +
+                 std::to_string(place.left) + "," + std::to_string(place.top) + "," +
+                 std::to_string(place.right) + "," + std::to_string(place.bottom) + "]}";
+    }
+    return items + "]";
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK
@@ -76,7 +94,8 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK
     static const UINT query = RegisterWindowMessageW(L"WindowProbeFontQuery");
     const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code == HC_ACTION && sent->message == query) {
-        const std::string answer = Describe(sent->hwnd);
+        // wParam: the window to answer; lParam: 0 for the font, 1 for the menu.
+        const std::string answer = sent->lParam == 1 ? MenuOf(sent->hwnd) : Describe(sent->hwnd);
         COPYDATASTRUCT data{1, DWORD(answer.size()), const_cast<char*>(answer.data())};
         DWORD_PTR ignored = 0;
         SendMessageTimeoutW(HWND(sent->wParam), WM_COPYDATA, WPARAM(sent->hwnd), LPARAM(&data),

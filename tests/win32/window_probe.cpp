@@ -118,11 +118,12 @@ void PrepareFontQueries()
                                 type.hInstance, nullptr);
 }
 
-std::string FontOf(HWND control)
+// Asks the hook inside the window's process: 0 for the font, 1 for the menu.
+std::string Query(HWND window, int what)
 {
     if (hookProcedure == nullptr)
-        return "null";
-    const DWORD thread = GetWindowThreadProcessId(control, nullptr);
+        return what == 1 ? "[]" : "null";
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
     bool hooked = false;
     for (DWORD done : hookedThreads)
         hooked = hooked || done == thread;
@@ -131,9 +132,10 @@ std::string FontOf(HWND control)
         hookedThreads.push_back(thread);
     }
     static const UINT query = RegisterWindowMessageW(L"WindowProbeFontQuery");
-    fontAnswer = "null";
+    fontAnswer = what == 1 ? "[]" : "null";
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(control, query, WPARAM(replyWindow), 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+    SendMessageTimeoutW(window, query, WPARAM(replyWindow), LPARAM(what), SMTO_ABORTIFHUNG, 2000,
+                        &ignored);
     return fontAnswer;
 }
 
@@ -158,7 +160,7 @@ BOOL CALLBACK ReportControl(HWND control, LPARAM data)
                 Quoted(ClassOf(control)).c_str(), Quoted(text).c_str(), Rect(place).c_str(),
                 Bool(IsWindowEnabled(control)), Bool(IsWindowVisible(control)),
                 Bool(owner->focus == control), Bool(checked),
-                Bool(button && (style & BS_TYPEMASK) == BS_RADIOBUTTON), FontOf(control).c_str());
+                Bool(button && (style & BS_TYPEMASK) == BS_RADIOBUTTON), Query(control, 0).c_str());
     return TRUE;
 }
 
@@ -197,6 +199,7 @@ BOOL CALLBACK ReportWindow(HWND window, LPARAM)
                 reinterpret_cast<long long>(GetWindow(window, GW_OWNER)), process, DpiOf(window),
                 Bool(input.hwndActive == window), Bool((input.flags & GUI_INMENUMODE) != 0),
                 long(GetWindowLongPtrW(window, GWL_STYLE)));
+    std::printf("{\"kind\":\"menu\",\"top\":%lld,\"items\":%s}\n", id, Query(window, 1).c_str());
     const Owner owner{id, input.hwndFocus};
     EnumChildWindows(window, ReportControl, LPARAM(&owner));
     return TRUE;

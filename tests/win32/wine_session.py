@@ -36,7 +36,10 @@ WINE = "/usr/lib/wine/wine64" if os.path.exists("/usr/lib/wine/wine64") else "wi
 SCREEN = (1024, 768)
 # Who the shell hands addresses to: a stand-in that notes what it was given.
 FAKE_OPENER = """#!/bin/sh
-printf '%s\\n' "$*" >> "$OPENED_LOG"
+exec /usr/bin/python3 -c '
+import json, os, sys
+with open(os.environ["OPENED_LOG"], "a") as log:
+    log.write(json.dumps(sys.argv[1:]) + "\\n")' "$@"
 """
 
 
@@ -87,6 +90,7 @@ class Window:
     def __init__(self, entry: dict):
         self.__dict__.update(entry)
         self.controls: list[dict] = []
+        self.menu: list[dict] = []
 
     @property
     def client_rect(self) -> Rect:
@@ -251,10 +255,11 @@ class WineSession:
         return [line.split("Call ", 1)[1].split(")")[0] + ")"
                 for line in text.splitlines() if ":Call " in line and ".Beep(" in line]
 
-    def opened(self) -> list[str]:
+    def opened(self) -> list[list[str]]:
+        """The arguments of each call of the opener."""
         if not self.opened_log.exists():
             return []
-        return self.opened_log.read_text().splitlines()
+        return [json.loads(line) for line in self.opened_log.read_text().splitlines()]
 
     # -- reading the screen
 
@@ -277,11 +282,16 @@ class WineSession:
             if line == "end":
                 break
             entry = json.loads(line)
-            if entry.pop("kind") == "window":
+            kind = entry.pop("kind")
+            if kind == "window":
                 entry["cls"] = entry.pop("class")
                 found[entry["id"]] = Window(entry)
             elif entry["top"] in found:
-                found[entry["top"]].controls.append(entry)
+                window = found[entry["top"]]
+                if kind == "menu":
+                    window.menu = entry["items"]
+                else:
+                    window.controls.append(entry)
         return list(found.values())
 
     def wait_window(self, what: str, predicate, timeout: float = 30.0) -> Window:
