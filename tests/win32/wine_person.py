@@ -50,7 +50,7 @@ def control_node(control: dict) -> Node:
 def window_node(window: Window) -> Node:
     states = {"showing"} | ({"active"} if window.active else set())
     node = Node(ROLES.get(window.cls, "window"), window.title, frozenset(states), None,
-                window.client_rect, acc=window)
+                window.rect, acc=window)
     if window.menu:
         bar = Node("menu bar", "", frozenset({"showing"}), None, None)
         for item in window.menu:
@@ -86,10 +86,19 @@ class WineProgram:
             raise WaitTimeout(f"the program did not end within {timeout:.1f} s") from None
 
     def output(self) -> str:
-        return Path(self.process.log).read_text(errors="replace") if self.process else ""
+        """What the program and Wine wrote, less the relay trace."""
+        if self.process is None:
+            return ""
+        text = Path(self.process.log).read_text(errors="replace")
+        return "\n".join(line for line in text.splitlines()
+                         if ":Call " not in line and ":Ret " not in line)
 
     def opened(self) -> list[list[str]]:
         return self.session.opened()
+
+    def windows(self) -> list[Window]:
+        """The program's windows on the screen, drop-down menus included."""
+        return [w for w in self.session.windows() if w.cls in ROLES]
 
     def beeps(self) -> list[str]:
         return WineSession.beeps(self.process)
@@ -189,7 +198,7 @@ class WinePerson(Person):
 
     def focus_main(self) -> None:
         # Wine's desktop gives the keys to the active window, the main one.
-        self.session.move(*self.main_window().client_rect.center)
+        self.session.move(*self.main_window().rect.center)
 
     def menu_item(self, caption: str, timeout: float = 10.0) -> Node:
         return wait_for(f"menu item {caption!r}",
@@ -205,7 +214,7 @@ class WinePerson(Person):
         menu = wait_for("the File menu", lambda: next(
             (w for w in self.windows() if w.cls == "#32768"), None))
         # One item, "Exit", fills the drop-down.
-        self.session.click(*menu.frame_rect.center)
+        self.session.click(*menu.frame.center)
 
 
 class WineTestCase(ProgramTestCase):

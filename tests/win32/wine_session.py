@@ -19,6 +19,7 @@ from __future__ import annotations
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -31,6 +32,7 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "e2e"))
 
 from desktop import Processes, Rect, _read_line_from_fd, _run, wait_for  # noqa: E402
+from desktop import Window as XWindow  # noqa: E402
 
 WINE = "/usr/lib/wine/wine64" if os.path.exists("/usr/lib/wine/wine64") else "wine"
 SCREEN = (1024, 768)
@@ -87,19 +89,36 @@ def make_prefix(prefix: Path, env: dict[str, str]) -> None:
 class Window:
     """A top-level window as the probe saw it, with its controls."""
 
-    def __init__(self, entry: dict):
+    def __init__(self, session: "WineSession", entry: dict):
+        self.session = session
         self.__dict__.update(entry)
         self.controls: list[dict] = []
         self.menu: list[dict] = []
 
     @property
-    def client_rect(self) -> Rect:
+    def rect(self) -> Rect:
+        """The client area on the screen."""
         return Rect(self.origin[0], self.origin[1], self.client[0], self.client[1])
 
     @property
-    def frame_rect(self) -> Rect:
-        left, top, right, bottom = self.frame
+    def frame(self) -> Rect:
+        left, top, right, bottom = self.frame_box
         return Rect(left, top, right - left, bottom - top)
+
+    @property
+    def is_menu(self) -> bool:
+        return self.cls == "#32768"
+
+    def close_box(self) -> tuple[int, int]:
+        """The centre of the close button: openbox's in its frame, or the one Wine
+        draws at the right end of its own title bar, a square as tall as the bar
+        less its margins."""
+        if self.session.setup == "openbox":
+            found = _run(["xdotool", "search", "--onlyvisible", "--name",
+                          f"^{re.escape(self.title)}$"], self.session.env).stdout.split()
+            return XWindow(self.session, int(found[0])).close_box()
+        left, top, right, bottom = self.title_bar
+        return (right - (bottom - top) // 2 - 2, (top + bottom) // 2)
 
     def control(self, text: str, kind: Optional[str] = None) -> dict:
         found = [c for c in self.controls
@@ -113,7 +132,7 @@ class Window:
         return [c for c in self.controls if c["class"] == kind]
 
     def __repr__(self) -> str:
-        return f"<window {self.cls!r} {self.title!r} {self.frame}>"
+        return f"<window {self.cls!r} {self.title!r} {self.frame_box}>"
 
 
 def screen_rect(control: dict) -> Rect:
@@ -285,7 +304,8 @@ class WineSession:
             kind = entry.pop("kind")
             if kind == "window":
                 entry["cls"] = entry.pop("class")
-                found[entry["id"]] = Window(entry)
+                entry["frame_box"] = entry.pop("frame")
+                found[entry["id"]] = Window(self, entry)
             elif entry["top"] in found:
                 window = found[entry["top"]]
                 if kind == "menu":
