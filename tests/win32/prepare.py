@@ -3,7 +3,7 @@ release .exe cross-built with mingw-w64 from the windows-release preset,
 window_probe.exe with its font_hook.dll, and a Wine prefix with Wine's own
 fonts, which each test copies.
 
-usage: prepare.py --source DIR --work DIR
+usage: prepare.py --source DIR --work DIR [--setting NAME=VALUE]...
 """
 import argparse
 import os
@@ -30,6 +30,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--source", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--setting", action="append", default=[],
+                        help="NAME=VALUE, a cache setting the Linux build was made with")
     options = parser.parse_args()
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if missing:
@@ -38,7 +40,8 @@ def main():
     work.mkdir(parents=True, exist_ok=True)
 
     build = work / "windows-release"
-    run(["cmake", "-S", options.source, "--preset", "windows-release", "-B", str(build)], 180)
+    run(["cmake", "-S", options.source, "--preset", "windows-release", "-B", str(build),
+         *(f"-D{setting}" for setting in options.setting)], 180)
     run(["cmake", "--build", str(build), "-j2"], 600)
     for source, target, extra in (("window_probe.cpp", "window_probe.exe", []),
                                   ("font_hook.cpp", "font_hook.dll", ["-shared"])):

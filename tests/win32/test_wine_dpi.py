@@ -29,6 +29,7 @@ def scaled_rect(rect: Rect) -> Rect:
 
 class HighDpi(WineTestCase):
     dpi = DPI
+    read_fonts = True
 
     def assert_placed(self, window, control, designed):
         self.assertEqual(screen_rect(control).relative_to((window.rect.x, window.rect.y)),

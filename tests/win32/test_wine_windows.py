@@ -101,6 +101,7 @@ class About(WineTestCase):
 
 class Look(WineTestCase):
     """The fonts and the drawn captions, in the three windows a person sees."""
+    read_fonts = True
 
     def windows_in_turn(self, user):
         """The instruction box, the main window and About, each as it shows."""

@@ -5,7 +5,8 @@
 //
 // It stays running and answers each line read from its input with one
 // report, ended by a line "end", so that a test can look many times a
-// second without starting a Windows process each time.
+// second without starting a Windows process each time; a line with the
+// word "fonts" asks for the fonts too.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -88,6 +89,7 @@ std::string fontAnswer;
 HMODULE hookModule = nullptr;
 HOOKPROC hookProcedure = nullptr;
 std::vector<DWORD> hookedThreads;
+bool readFonts = false;
 
 LRESULT CALLBACK ReplyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -160,7 +162,8 @@ BOOL CALLBACK ReportControl(HWND control, LPARAM data)
                 Quoted(ClassOf(control)).c_str(), Quoted(text).c_str(), Rect(place).c_str(),
                 Bool(IsWindowEnabled(control)), Bool(IsWindowVisible(control)),
                 Bool(owner->focus == control), Bool(checked),
-                Bool(button && (style & BS_TYPEMASK) == BS_RADIOBUTTON), Query(control, 0).c_str());
+                Bool(button && (style & BS_TYPEMASK) == BS_RADIOBUTTON),
+                readFonts ? Query(control, 0).c_str() : "null");
     return TRUE;
 }
 
@@ -218,6 +221,9 @@ int main()
     PrepareFontQueries();
     std::string request;
     while (std::getline(std::cin, request)) {
+        // Fonts are read only when asked for: each takes a trip into the
+        // program.
+        readFonts = request.find("fonts") != std::string::npos;
         EnumWindows(ReportWindow, 0);
         std::printf("end\n");
         std::fflush(stdout);

@@ -222,6 +222,7 @@ class WineTestCase(ProgramTestCase):
 
     setup = "desktop"
     dpi = 96
+    read_fonts = False  # each look at the screen reads every control's font too
     _sessions: dict[tuple[str, int], WineSession] = {}
 
     def wine(self) -> WineSession:
@@ -233,7 +234,9 @@ class WineTestCase(ProgramTestCase):
         return WineTestCase._sessions[key]
 
     def new_person(self, label: str) -> Person:
-        return WinePerson(self.wine(), label)
+        session = self.wine()
+        session.read_fonts = self.read_fonts
+        return WinePerson(session, label)
 
 
 def close_sessions() -> None:

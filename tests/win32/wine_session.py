@@ -155,7 +155,7 @@ class WineSession:
         self.display = ""
         self._probe: Optional[subprocess.Popen] = None
         self.opened_log = self.workdir / "opened.log"
-        self.offset = (0, 0)  # of the Windows screen on the X screen
+        self.read_fonts = False  # whether reports give each control's font
 
     # -- life
 
@@ -290,7 +290,7 @@ class WineSession:
                                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                            stderr=subprocess.DEVNULL, start_new_session=True)
             self.processes._started.append(("probe", self._probe))
-        self._probe.stdin.write(b"report\n")
+        self._probe.stdin.write(b"report fonts\n" if self.read_fonts else b"report\n")
         self._probe.stdin.flush()
         found: dict[int, Window] = {}
         while True:
@@ -328,16 +328,17 @@ class WineSession:
         _run(["import", "-display", self.display, "-window", "root", str(path)], self.env)
         return path
 
-    # -- input, as from a person: X events at Windows' screen coordinates
+    # -- input, as from a person: X events. Wine's virtual desktop, and each
+    # window under openbox, lie on the X screen at Windows' own coordinates.
 
     def xdotool(self, *args: str) -> str:
         return _run(["xdotool", *args], self.env).stdout.decode().strip()
 
     def move(self, x: int, y: int) -> None:
-        self.xdotool("mousemove", str(x + self.offset[0]), str(y + self.offset[1]))
+        self.xdotool("mousemove", str(x), str(y))
 
     def click(self, x: int, y: int, repeat: int = 1, button: int = 1) -> None:
-        self.xdotool("mousemove", str(x + self.offset[0]), str(y + self.offset[1]), "click",
+        self.xdotool("mousemove", str(x), str(y), "click",
                      "--repeat", str(repeat), "--delay", "60", str(button))
 
     def key(self, *keys: str) -> None:
