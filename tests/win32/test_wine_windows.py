@@ -17,6 +17,15 @@ from wine_person import WineTestCase, main  # noqa: E402
 from wine_session import screen_rect  # noqa: E402
 
 RUSSIAN_CHARSET = 204
+# Captions are measured independently of Wine in a face known to have their
+# letters: a caption drawn as boxes for letters the face lacks comes out far
+# narrower than that.
+REFERENCE_FACE = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"
+
+
+def reference_width(text: str) -> float:
+    from PIL import ImageFont
+    return ImageFont.truetype(REFERENCE_FACE, 11).getlength(text)
 
 
 def is_grey(p):
@@ -156,6 +165,9 @@ class Look(WineTestCase):
                                                               rect.h))
                     self.assertGreaterEqual(ink.w, fits - 4,
                                             f"{text!r} is drawn {ink.w} px wide of {natural}")
+                    self.assertGreaterEqual(ink.w, 0.75 * reference_width(text),
+                                            f"{text!r} is drawn {ink.w} px wide, far narrower "
+                                            "than its letters are: are they boxes?")
                     self.assertLessEqual(ink.right, rect.right,
                                          f"{text!r} runs past its control {rect}: {ink}")
         # The developer's name is longer in the stand-in face than its room
@@ -163,8 +175,11 @@ class Look(WineTestCase):
         name_label = about.control(DEVELOPER_NAME)
         self.assertGreater(name_label["font"]["width"], DEVELOPER_LINK.w)
         ink = image.bbox(is_link_blue, within=screen_rect(name_label))
-        self.assertGreaterEqual(ink.right, screen_rect(name_label).right - 4,
+        room = screen_rect(name_label)
+        self.assertGreaterEqual(ink.right, room.right - 4,
                                 "the name reaches the end of its label: its last letter shows")
+        self.assertLess(ink.right, room.right,
+                        "the name ends before the label's edge: it is closed up, not cut off")
 
 
 class Layout(WineTestCase):

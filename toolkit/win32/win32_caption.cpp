@@ -36,12 +36,13 @@ void DrawCaption(HDC dc, const TControl& label, POINT at, const RECT& clip)
     const double tightening = LetterTightening(natural.cx, place.right - place.left, text.size());
     std::vector<int> advances;
     if (tightening > 0) {
-        // Each letter moves left by the tightening of all before it, rounded
-        // as it goes, so the caption shrinks evenly.
+        // Each letter moves left by the tightening of all before it, to the
+        // whole pixel at or before, so the caption shrinks evenly and ends
+        // inside its room.
         advances.resize(text.size());
         int previousEnd = 0;
         for (int i = 0; i < count; ++i) {
-            const int end = int(std::lround(ends[size_t(i)] - tightening * (i + 1)));
+            const int end = int(std::floor(ends[size_t(i)] - tightening * (i + 1)));
             advances[size_t(i)] = end - previousEnd;
             previousEnd = end;
         }
