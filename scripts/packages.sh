@@ -44,4 +44,4 @@ WINDOW_PACKAGES=(qt6-base-dev libasound2-dev libgl-dev fonts-liberation fonts-de
 TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool x11-utils imagemagick openbox
     dbus dbus-x11 at-spi2-core python3 python3-pyatspi
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-    fonts-wine python3-pefile)
+    fonts-wine python3-pefile python3-pil)
