@@ -206,13 +206,17 @@ class Person:
     def __init__(self, session: Session, name: str):
         self.session = session
         self.name = name
-        self.program = Program(session, program_path(), name)
+        self.program = self.new_program(name)
         self.questions = questions()
         self.shots: list[Path] = []
         self.main: Optional[Window] = None
         self._main_acc = None
         self._control_accs: Optional[dict] = None
         self._origin: Optional[tuple[int, int]] = None
+
+    def new_program(self, name: str):
+        """The run of the program this person uses: on Linux, the built program."""
+        return Program(self.session, program_path(), name)
 
     # -- life
 

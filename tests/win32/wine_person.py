@@ -110,9 +110,8 @@ class WineProgram:
 class WinePerson(Person):
     """Person, with the screen read by the probe instead of AT-SPI."""
 
-    def __init__(self, session: WineSession, name: str):
-        super().__init__(session, name)
-        self.program = WineProgram(session)
+    def new_program(self, name: str) -> WineProgram:
+        return WineProgram(self.session)
 
     # -- looking
 
@@ -204,13 +203,24 @@ class WinePerson(Person):
         return wait_for(f"menu item {caption!r}",
                         lambda: self.main_node().find("menu item", caption), timeout)
 
+    def click_menu(self, item: Node) -> None:
+        """A click on a menu bar item, the pointer brought there first: Wine's menu
+        bar may miss a press that comes with the pointer's first move onto it."""
+        self.session.move(*item.rect.center)
+        time.sleep(0.2)
+        self.session.click(*item.rect.center)
+
     def open_about(self) -> Window:
-        self.session.click(*self.menu_item("About").rect.center)
+        # As a person would: once the main window is back in front after a
+        # dialog, and takes input.
+        wait_for("the main window to take input", lambda: (
+            lambda w: w.enabled and w.active)(self.main_window()))
+        self.click_menu(self.menu_item("About"))
         return wait_for("the About window", lambda: next(
             (w for w in self.windows() if w.title == ABOUT_TITLE), None))
 
     def choose_exit(self) -> None:
-        self.session.click(*self.menu_item("File").rect.center)
+        self.click_menu(self.menu_item("File"))
         menu = wait_for("the File menu", lambda: next(
             (w for w in self.windows() if w.cls == "#32768"), None))
         # One item, "Exit", fills the drop-down.
