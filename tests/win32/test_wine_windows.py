@@ -94,8 +94,8 @@ class About(WineTestCase):
         user = self.person()
         user.begin()
         before = user.state()
-        for close_by in ("close box", "space on Ok", "close box"):
-            with self.subTest(close_by=close_by):
+        for round_, close_by in enumerate(("close box", "space on Ok", "close box"), start=1):
+            with self.subTest(round=round_, close_by=close_by):
                 about = user.open_about()
                 if close_by == "close box":
                     user.session.click(*about.close_box())

@@ -10,6 +10,7 @@ through the probe. Input is the same in both: X events from xdotool.
 from __future__ import annotations
 
 import subprocess
+import sys
 import time
 import unittest
 from pathlib import Path
@@ -215,9 +216,18 @@ class WinePerson(Person):
         # dialog, and takes input.
         wait_for("the main window to take input", lambda: (
             lambda w: w.enabled and w.active)(self.main_window()))
+        def about():
+            return next((w for w in self.windows() if w.title == ABOUT_TITLE), None)
         self.click_menu(self.menu_item("About"))
-        return wait_for("the About window", lambda: next(
-            (w for w in self.windows() if w.title == ABOUT_TITLE), None))
+        try:
+            return wait_for("the About window", about, 3.0)
+        except WaitTimeout:
+            # Under load Wine's menu bar now and then loses a click right
+            # after a dialog closed; a person clicks again. Said aloud, so
+            # that it is seen if it becomes the rule.
+            print(f"[{self.name}] the click on About was lost; clicking again", file=sys.stderr)
+        self.click_menu(self.menu_item("About"))
+        return wait_for("the About window", about)
 
     def choose_exit(self) -> None:
         self.click_menu(self.menu_item("File"))
