@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Unit2.h"
+#include "title.h"
 
 #include "toolkit/application.h"
 #include "toolkit/message_box.h"
@@ -10,7 +11,7 @@
 
 using namespace toolkit;
 
-const char* const TitleText = "Оценка уровня общительности (тест Н.Ю.Варгунцева)";
+const char* const TitleText = TITLE_TEXT;
 
 TForm1* Form1 = nullptr;
 

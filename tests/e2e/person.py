@@ -206,13 +206,17 @@ class Person:
     def __init__(self, session: Session, name: str):
         self.session = session
         self.name = name
-        self.program = Program(session, program_path(), name)
+        self.program = self.new_program(name)
         self.questions = questions()
         self.shots: list[Path] = []
         self.main: Optional[Window] = None
         self._main_acc = None
         self._control_accs: Optional[dict] = None
         self._origin: Optional[tuple[int, int]] = None
+
+    def new_program(self, name: str):
+        """The run of the program this person uses: on Linux, the built program."""
+        return Program(self.session, program_path(), name)
 
     # -- life
 
@@ -543,11 +547,16 @@ class ProgramTestCase(unittest.TestCase):
     def person(self, name: Optional[str] = None) -> Person:
         """A fresh run of the program, ended after the test whatever happens."""
         label = f"{type(self).__name__}.{name or self._testMethodName}"
-        user = Person(session(), label)
+        user = self.new_person(label)
         user.start()
         self.addCleanup(user.stop)
         self.addCleanup(self._report_if_failed, user)
         return user
+
+    def new_person(self, label: str) -> Person:
+        """The person, at the program on this platform: on Linux, read through AT-SPI
+        (the Windows build's tests give one read by their probe)."""
+        return Person(session(), label)
 
     def _failed_so_far(self) -> bool:
         result = getattr(getattr(self, "_outcome", None), "result", None)

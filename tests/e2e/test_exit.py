@@ -1,5 +1,5 @@
-"""Leaving the program mid-pass: File > Exit and the main window's close box
-end it at once with status 0, showing nothing on the way out."""
+"""Leaving the program mid-pass: File > Exit, the main window's close box and
+Alt+F4 end it at once with status 0, showing nothing on the way out."""
 
 import time
 import unittest
@@ -13,14 +13,19 @@ CASES = (
     ("File > Exit", 6, "Иногда"),
     ("close box", 1, None),
     ("close box", 9, "Да"),
+    ("alt+F4", 2, "Нет"),
 )
+# Keys that leave the program, beyond the close box and the menu by mouse.
+KEYS = {"alt+F4": ("alt+F4",)}
 
 
 class Leaving(ProgramTestCase):
+    cases = CASES
+
     def test_exit_and_close_box_end_the_program(self):
-        for how, number, chosen in CASES:
+        for how, number, chosen in self.cases:
             with self.subTest(how=how, question=number, chosen=chosen):
-                user = self.person(f"{how.split()[0].lower()}-at-{number}")
+                user = self.person(f"{how.split()[0].lower().strip(',')}-at-{number}")
                 user.begin()
                 for n in range(1, number):
                     user.answer(n, ("Нет",), "mouse")
@@ -30,6 +35,9 @@ class Leaving(ProgramTestCase):
 
                 if how == "close box":
                     user.session.click(*main.close_box())
+                elif how in KEYS:
+                    user.focus_main()
+                    user.session.key(*KEYS[how])
                 else:
                     user.choose_exit()
 

@@ -1,11 +1,13 @@
-"""The Windows build of the program, cross-built with mingw-w64 and used under
-Wine on a private virtual X display, as a person would use it.
+"""The Windows build of the program under Wine on a private X display with
+no window manager and no virtual desktop, as a person would use it there:
+the X window is then the whole Windows window, frame included.
 
 What a person sees is read two ways: from X (window ids, places, pictures)
 and from inside the Windows session by window_probe.exe, which lists the
 visible windows and their controls with texts and states.
 
-usage: test_under_wine.py --source DIR --work DIR [-v]
+The .exe, the probe and the prefix come from prepare.py (CTest's set-up);
+Wine's own fonts are in the prefix and nothing stands in for them.
 """
 import argparse
 import json
@@ -22,9 +24,7 @@ import unittest
 TITLE = "Оценка уровня общительности (тест Н.Ю.Варгунцева)"
 INTRO_START = "Вашему вниманию предлагается несколько простых вопросов."
 FIRST_QUESTION_START = "Теряете ли Вы душевное равновесие"
-MINGW_CXX = "x86_64-w64-mingw32-g++-posix"
-TOOLS = ["cmake", "ninja", MINGW_CXX, "wine", "wineserver", "Xvfb", "xdotool", "xwininfo",
-         "import"]
+TOOLS = ["wine", "wineserver", "Xvfb", "xdotool", "xwininfo", "import"]
 
 options = None
 
@@ -72,18 +72,18 @@ class Session:
                         HOME=self.home, XDG_CACHE_HOME=os.path.join(self.home, "cache"))
 
     def prepare_prefix(self):
-        run(["wine", "wineboot", "--init"], 180, env=self.env,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        settings = [
-            # Wine draws the frames itself: the X window is then the whole
-            # Windows window, caption and menu bar included.
-            (r"HKCU\Software\Wine\X11 Driver", "Decorated", "N"),
-            # The designed face, with its Cyrillic, from a face Debian has.
-            (r"HKCU\Software\Wine\Fonts\Replacements", "MS Sans Serif", "Liberation Sans"),
-        ]
-        for key, name, value in settings:
-            run(["wine", "reg", "add", key, "/v", name, "/d", value, "/f"], 60, env=self.env,
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # A copy of the prepared prefix, by hard links: only its registry
+        # changes, and that is copied.
+        prefix = self.env["WINEPREFIX"]
+        template = os.environ["WIN32_TEMPLATE"]
+        run(["cp", "-al", template, prefix], 120)
+        for hive in ("system.reg", "user.reg", "userdef.reg"):
+            os.unlink(os.path.join(prefix, hive))
+            shutil.copy2(os.path.join(template, hive), os.path.join(prefix, hive))
+        # Wine draws the frames itself: the X window is then the whole
+        # Windows window, caption and menu bar included.
+        run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Decorated", "/d", "N",
+             "/f"], 60, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def start(self, program):
         process = subprocess.Popen(["wine", program], env=self.env,
@@ -93,14 +93,16 @@ class Session:
 
     def probe(self):
         """The visible windows, each with its controls."""
-        output = run(["wine", os.path.join(self.work, "window_probe.exe")], 30, env=self.env,
+        output = run(["wine", os.environ["WIN32_PROBE"]], 30, env=self.env, input=b"report\n",
                      capture_output=True).stdout.decode("utf-8")
         windows = {}
         for line in output.splitlines():
+            if line.strip() == "end":
+                break
             entry = json.loads(line)
             if entry["kind"] == "window":
                 windows[entry["id"]] = dict(entry, controls=[])
-            elif entry["top"] in windows:
+            elif entry["kind"] == "control" and entry["top"] in windows:
                 windows[entry["top"]]["controls"].append(entry)
         return list(windows.values())
 
@@ -156,7 +158,7 @@ class UnderWine(unittest.TestCase):
         missing = [tool for tool in TOOLS if shutil.which(tool) is None]
         if missing:
             raise AssertionError("missing tools (see scripts/packages.sh): " + " ".join(missing))
-        cls.program = cls.build()
+        cls.program = os.environ["WIN32_PROGRAM"]
         cls.session = Session(options.work)
         try:
             cls.session.start_display()
@@ -168,17 +170,6 @@ class UnderWine(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.session.close()
-
-    @staticmethod
-    def build():
-        build = os.path.join(options.work, "windows")
-        run(["cmake", "-S", options.source, "--preset", "windows", "-B", build], 120,
-            stdout=subprocess.DEVNULL)
-        run(["cmake", "--build", build], 300, stdout=subprocess.DEVNULL)
-        run([MINGW_CXX, "-std=c++20", "-O1", "-static", "-o",
-             os.path.join(options.work, "window_probe.exe"),
-             os.path.join(os.path.dirname(os.path.abspath(__file__)), "window_probe.cpp")], 120)
-        return os.path.join(build, "ui", "sociability-test.exe")
 
     def test_instruction_first_answer_and_exit(self):
         session = self.session
@@ -244,8 +235,7 @@ class UnderWine(unittest.TestCase):
 def main():
     global options
     parser = argparse.ArgumentParser()
-    parser.add_argument("--source", required=True)
-    parser.add_argument("--work", required=True)
+    parser.add_argument("--work", default=os.environ.get("E2E_SHOTS_DIR", tempfile.gettempdir()))
     options, rest = parser.parse_known_args()
     os.makedirs(options.work, exist_ok=True)
     unittest.main(argv=[sys.argv[0]] + rest)

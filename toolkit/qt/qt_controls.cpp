@@ -1,5 +1,7 @@
 #include "qt_native.h"
 
+#include "toolkit/caption_fit.h"
+
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -308,10 +310,10 @@ void FitCaption(QLabel* label)
     QFont font = label->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
     const QString text = label->text();
-    const int overflow = QFontMetrics(font).horizontalAdvance(text) - label->width();
-    if (overflow > 0 && !text.isEmpty())
-        font.setLetterSpacing(QFont::AbsoluteSpacing,
-                              -std::min(1.0, (overflow + 0.5) / double(text.size())));
+    const double tightening = LetterTightening(QFontMetrics(font).horizontalAdvance(text),
+                                               label->width(), std::size_t(text.size()));
+    if (tightening > 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -tightening);
     label->setFont(font);
 }
 

@@ -118,6 +118,14 @@ void TControl::Impl::ApplyFont()
     ArrangeItems();
 }
 
+void TControl::Impl::Place()
+{
+    const RECT place = Scaled(bounds, form->Native()->dpi);
+    MoveWindow(hwnd, place.left, place.top, place.right - place.left, place.bottom - place.top,
+               TRUE);
+    ArrangeItems();
+}
+
 // One column of items sharing the room under the frame's top edge equally,
 // each as tall as its share and as wide as the frame less its margins.
 void TControl::Impl::ArrangeItems()
@@ -130,13 +138,16 @@ void TControl::Impl::ArrangeItems()
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, previous);
     ReleaseDC(hwnd, dc);
-    const int width = bounds.right - bounds.left;
-    const int room = bounds.bottom - bounds.top - metrics.tmHeight - 5;
+    const int dpi = form->Native()->dpi;
+    RECT area;
+    GetClientRect(hwnd, &area);
+    const int room = area.bottom - metrics.tmHeight - Scaled(5, dpi);
     const int count = int(items.size());
     const int itemHeight = room / count;
     const int top = metrics.tmHeight + 1 + (room - itemHeight * count) / 2;
     for (int i = 0; i < count; ++i)
-        MoveWindow(items[size_t(i)], 8, top + i * itemHeight, width - 10 - 8, itemHeight, TRUE);
+        MoveWindow(items[size_t(i)], Scaled(8, dpi), top + i * itemHeight,
+                   area.right - Scaled(10 + 8, dpi), itemHeight, TRUE);
 }
 
 int TControl::Impl::ItemOf(HWND window) const
@@ -171,8 +182,7 @@ TControl::~TControl()
 void TControl::SetBounds(int left, int top, int width, int height)
 {
     impl_->bounds = {left, top, left + width, top + height};
-    MoveWindow(impl_->hwnd, left, top, width, height, TRUE);
-    impl_->ArrangeItems();
+    impl_->Place();
 }
 
 int TControl::Left() const
@@ -231,7 +241,8 @@ void TControl::SetFont(const TFont& font)
 {
     if (impl_->ownFont != nullptr)
         DeleteObject(impl_->ownFont);
-    impl_->ownFont = MakeFont(font);
+    impl_->ownFontSpec = font;
+    impl_->ownFont = MakeFont(font, parent_->Native()->dpi);
     impl_->textColor = ToColorRef(font.Color);
     impl_->hasTextColor = true;
     impl_->ApplyFont();
@@ -297,8 +308,7 @@ void MakeMemoWindow(TControl::Impl& impl)
             ::SetFocus(edit);
     }
     impl.hwnd = edit;
-    MoveWindow(edit, impl.bounds.left, impl.bounds.top, impl.bounds.right - impl.bounds.left,
-               impl.bounds.bottom - impl.bounds.top, TRUE);
+    impl.Place();
     SendMessageW(edit, WM_SETFONT, WPARAM(impl.Font()), TRUE);
 }
 
@@ -417,9 +427,8 @@ TLabel::TLabel(TForm* parent) : TControl(parent)
         if (OnClick)
             OnClick(this);
     };
-    // One line, cut at the label's edge; an ampersand is shown as itself.
-    impl_->hwnd =
-        MakeChild(ParentWindowOf(parent), L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY);
+    // One line, drawn by the form (see DrawLabel), closed up to fit.
+    impl_->hwnd = MakeChild(ParentWindowOf(parent), L"STATIC", SS_OWNERDRAW | SS_NOTIFY);
     SendMessageW(impl_->hwnd, WM_SETFONT, WPARAM(impl_->Font()), FALSE);
     SetWindowSubclass(impl_->hwnd, LabelProc, 0, DWORD_PTR(this));
 }

@@ -84,6 +84,21 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         FillRect(HDC(wParam), &area, impl->background);
         return 1;
     }
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        TControl* control = impl->ControlOf(item->hwndItem);
+        if (control == nullptr || control->Native()->kind != ControlKind::label)
+            return FALSE;
+        DrawLabel(*control, *item);
+        return TRUE;
+    }
+    case WM_DPICHANGED: {
+        // Windows suggests where the frame goes on the new monitor.
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        impl->position = {suggested->left, suggested->top};
+        impl->ApplyDpi(HIWORD(wParam));
+        return 0;
+    }
     case WM_ACTIVATE:
         Activate(*impl, LOWORD(wParam) != WA_INACTIVE);
         return 0;
@@ -124,6 +139,7 @@ TForm::TForm() : TComponent(nullptr), impl_(std::make_unique<Impl>())
         impl_->owner = main->Native()->hwnd;
     impl_->hwnd = CreateWindowExW(0, FormClassName, L"", WS_OVERLAPPED | WS_CAPTION, 0, 0, 0, 0,
                                   impl_->owner, nullptr, Instance(), impl_.get());
+    impl_->dpi = DpiOf(impl_->hwnd);
     if (HICON icon = ApplicationIcon())
         SetClassIcon(impl_->hwnd, icon);
     SetFont(font_);
@@ -212,8 +228,8 @@ void TForm::Impl::ApplyFrame()
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, LONG_PTR(extended));
     // The frame goes at the given place; the client area under the menu bar
     // gets the given size.
-    RECT frame{0, 0, client.cx, client.cy};
-    AdjustWindowRectEx(&frame, style, menu != nullptr, extended);
+    RECT frame{0, 0, Scaled(client.cx, dpi), Scaled(client.cy, dpi)};
+    AdjustFrame(frame, style, menu != nullptr, extended, dpi);
     SetWindowPos(hwnd, nullptr, position.x, position.y, frame.right - frame.left,
                  frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
@@ -232,7 +248,7 @@ void TForm::SetFont(const TFont& font)
 {
     font_ = font;
     HFONT previous = impl_->font;
-    impl_->font = MakeFont(font);
+    impl_->font = MakeFont(font, impl_->dpi);
     for (TControl* control : impl_->controls)
         if (control->Native()->ownFont == nullptr)
             control->Native()->ApplyFont();
@@ -246,6 +262,24 @@ void TForm::SetMenu(TMainMenu* menu)
     menu->Native()->window = impl_->hwnd;
     ::SetMenu(impl_->hwnd, impl_->menu);
     impl_->ApplyFrame();
+}
+
+void TForm::Impl::ApplyDpi(int newDpi)
+{
+    dpi = newDpi;
+    HFONT previous = font;
+    font = MakeFont(form->Font(), dpi);
+    for (TControl* control : controls) {
+        TControl::Impl& native = *control->Native();
+        if (native.ownFont != nullptr) {
+            DeleteObject(native.ownFont);
+            native.ownFont = MakeFont(native.ownFontSpec, dpi);
+        }
+        native.ApplyFont();
+        native.Place();
+    }
+    DeleteObject(previous);
+    ApplyFrame();
 }
 
 std::vector<TControl*> TForm::Impl::TabStops() const

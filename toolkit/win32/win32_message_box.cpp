@@ -75,33 +75,39 @@ void AnswerMessage(HWND box)
 void ShowMessage(const std::string& text)
 {
     const std::wstring message = WithCrLf(Widen(text));
-    HFONT font = MakeFont(TFont{});
+    // The box takes the DPI of the window it comes up over.
+    HWND over = GetActiveWindow();
+    const int dpi = over != nullptr ? DpiOf(over) : SystemDpi();
+    HFONT font = MakeFont(TFont{}, dpi);
     const RECT extent = MeasureText(font, message);
     const int textWidth = extent.right - extent.left;
     const int textHeight = extent.bottom - extent.top;
-    const int clientWidth = std::max(textWidth, int(kButton.cx)) + 2 * kMargin;
-    const int clientHeight = kMargin + textHeight + kSpacing + kButton.cy + kBottomMargin;
+    const int margin = Scaled(kMargin, dpi);
+    const int spacing = Scaled(kSpacing, dpi);
+    const SIZE button{Scaled(kButton.cx, dpi), Scaled(kButton.cy, dpi)};
+    const int clientWidth = std::max(textWidth, int(button.cx)) + 2 * margin;
+    const int clientHeight = margin + textHeight + spacing + button.cy + Scaled(kBottomMargin, dpi);
 
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     const DWORD extended = WS_EX_DLGMODALFRAME;  // a dialog frame, without an icon
     RECT frame{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&frame, style, FALSE, extended);
+    AdjustFrame(frame, style, false, extended, dpi);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
 
     bool answered = false;
-    HWND box = CreateWindowExW(extended, MessageClassName, Widen(Application->Title()).c_str(),
-                               style, left, top, width, height, GetActiveWindow(), nullptr,
-                               Instance(), &answered);
+    HWND box =
+        CreateWindowExW(extended, MessageClassName, Widen(Application->Title()).c_str(), style,
+                        left, top, width, height, over, nullptr, Instance(), &answered);
     HWND label = CreateWindowExW(0, L"STATIC", message.c_str(),
-                                 WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kMargin, kMargin,
+                                 WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, margin, margin,
                                  textWidth, textHeight, box, nullptr, Instance(), nullptr);
     HWND ok =
         CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                        (clientWidth - kButton.cx) / 2, kMargin + textHeight + kSpacing, kButton.cx,
-                        kButton.cy, box, HMENU(INT_PTR(IDOK)), Instance(), nullptr);
+                        (clientWidth - button.cx) / 2, margin + textHeight + spacing, button.cx,
+                        button.cy, box, HMENU(INT_PTR(IDOK)), Instance(), nullptr);
     SendMessageW(label, WM_SETFONT, WPARAM(font), FALSE);
     SendMessageW(ok, WM_SETFONT, WPARAM(font), FALSE);
 

@@ -25,7 +25,21 @@ std::string Narrow(const std::wstring& text);
 std::wstring WithCrLf(const std::wstring& text);
 
 COLORREF ToColorRef(TColor color);
-HFONT MakeFont(const TFont& font);
+
+// The designed sizes, fonts included, are pixels at this DPI.
+constexpr int kDesignedDpi = 96;
+int SystemDpi();
+// The DPI of the monitor a window is on.
+int DpiOf(HWND window);
+int Scaled(int designed, int dpi);
+RECT Scaled(const RECT& designed, int dpi);
+// The frame around a client rectangle, at a DPI.
+void AdjustFrame(RECT& frame, DWORD style, bool menu, DWORD extended, int dpi);
+
+// The designed face when it has Cyrillic, else a face near it that has.
+std::wstring CyrillicFace(const std::string& designed);
+// A font of the Russian character set, its height scaled to the DPI.
+HFONT MakeFont(const TFont& font, int dpi);
 
 // The module's instance, for window classes.
 HINSTANCE Instance();
@@ -48,6 +62,7 @@ struct TControl::Impl {
     std::int32_t checked = -1;
     RECT bounds{};
     HFONT ownFont = nullptr;  // null while the control shares the form's font
+    TFont ownFontSpec;        // what ownFont was made from, for a change of DPI
     COLORREF textColor = 0;
     bool hasTextColor = false;
     // Memos: the frame's style decides wrapping and scroll bars when the edit
@@ -61,6 +76,8 @@ struct TControl::Impl {
 
     HFONT Font() const;
     void ApplyFont();
+    // Puts the window at its designed bounds, scaled to the form's DPI.
+    void Place();
     void ArrangeItems();
     // The item index of a window of this radio group, or -1.
     int ItemOf(HWND window) const;
@@ -72,6 +89,7 @@ struct TForm::Impl {
     HWND hwnd = nullptr;
     HWND owner = nullptr;
     HFONT font = nullptr;
+    int dpi = kDesignedDpi;  // of the monitor the form is on
     HBRUSH background = nullptr;
     bool ownBackground = false;
     HMENU menu = nullptr;
@@ -85,6 +103,8 @@ struct TForm::Impl {
     TModalResult modalResult = mrNone;
 
     void ApplyFrame();
+    // Scales fonts and layout to a new DPI.
+    void ApplyDpi(int newDpi);
     // The controls Tab visits, in tab order.
     std::vector<TControl*> TabStops() const;
     TControl* ControlOf(HWND window) const;
@@ -120,6 +140,10 @@ struct TMainMenu::Impl {
     HWND window = nullptr;  // the form showing it
     ~Impl();
 };
+
+// Draws an owner-drawn label: its caption in its font and colour, closed up
+// to fit its designed width when the face runs wider.
+void DrawLabel(const TControl& label, const DRAWITEMSTRUCT& item);
 
 // Appends an item to a menu bar or a drop-down.
 void AppendItem(HMENU menu, TMenuItem* item);

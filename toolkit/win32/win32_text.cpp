@@ -46,13 +46,61 @@ COLORREF ToColorRef(TColor color)
     return COLORREF(color & 0xFFFFFFu);
 }
 
-HFONT MakeFont(const TFont& font)
+namespace {
+
+int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
 {
-    return CreateFontW(font.Height, 0, 0, 0, (font.Style & fsBold) ? FW_BOLD : FW_NORMAL,
-                       (font.Style & fsItalic) ? TRUE : FALSE,
-                       (font.Style & fsUnderline) ? TRUE : FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, Widen(font.Name).c_str());
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;  // one is enough
+}
+
+bool HasCyrillicFace(const std::wstring& face)
+{
+    LOGFONTW wanted{};
+    wanted.lfCharSet = RUSSIAN_CHARSET;
+    lstrcpynW(wanted.lfFaceName, face.c_str(), LF_FACESIZE);
+    bool found = false;
+    HDC dc = GetDC(nullptr);
+    EnumFontFamiliesExW(dc, &wanted, NoteFace, LPARAM(&found), 0);
+    ReleaseDC(nullptr, dc);
+    return found;
+}
+
+}  // namespace
+
+std::wstring CyrillicFace(const std::string& designed)
+{
+    // Faces with Cyrillic, nearest to the classic dialog face in width
+    // first, so that captions fit their designed room: Windows has the first
+    // two, Wine on Linux has the metric twin of Arial where installed, and
+    // always its own Tahoma, which runs wider.
+    static const wchar_t* const standIns[] = {L"Microsoft Sans Serif", L"Arial", L"Liberation Sans",
+                                              L"Tahoma", L"DejaVu Sans"};
+    const std::wstring face = Widen(designed);
+    if (HasCyrillicFace(face))
+        return face;
+    for (const wchar_t* standIn : standIns)
+        if (HasCyrillicFace(standIn))
+            return standIn;
+    return face;  // let the font mapper choose
+}
+
+HFONT MakeFont(const TFont& font, int dpi)
+{
+    // The designed font is Russian: in the default character set a Windows
+    // whose code page is not 1251 maps it to a face without Cyrillic, and the
+    // texts come out as boxes.
+    static std::string lastName;
+    static std::wstring lastFace;
+    if (lastFace.empty() || lastName != font.Name) {
+        lastName = font.Name;
+        lastFace = CyrillicFace(font.Name);
+    }
+    return CreateFontW(
+        MulDiv(font.Height, dpi, kDesignedDpi), 0, 0, 0,
+        (font.Style & fsBold) ? FW_BOLD : FW_NORMAL, (font.Style & fsItalic) ? TRUE : FALSE,
+        (font.Style & fsUnderline) ? TRUE : FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
+        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, lastFace.c_str());
 }
 
 HINSTANCE Instance()
