@@ -3,13 +3,14 @@
 # AppStream metadata, the man page and the package.
 #
 # The version is the project's own (project(... VERSION)). The title is the
-# one the program shows, so it is read from its C++ definition in ui/Unit1.cpp
-# rather than written a second time here; a change there configures again.
+# one the program shows, so it is read from ui/title.h, which the program and
+# its Windows resources include, rather than written a second time here; a
+# change there configures again.
 
-set(_title_source ${PROJECT_SOURCE_DIR}/ui/Unit1.cpp)
+set(_title_source ${PROJECT_SOURCE_DIR}/ui/title.h)
 file(READ ${_title_source} _title_code)
-if(NOT _title_code MATCHES "TitleText = \"([^\"]+)\";")
-    message(FATAL_ERROR "No definition of TitleText found in ${_title_source}")
+if(NOT _title_code MATCHES "#define TITLE_TEXT \"([^\"]+)\"")
+    message(FATAL_ERROR "No definition of TITLE_TEXT found in ${_title_source}")
 endif()
 set(SOCIABILITY_TITLE "${CMAKE_MATCH_1}")
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_title_source})

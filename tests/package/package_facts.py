@@ -26,8 +26,8 @@ COMMAND_TIMEOUT = 120
 
 
 def title() -> str:
-    code = (SOURCE_DIR / "ui" / "Unit1.cpp").read_text(encoding="utf-8")
-    return re.search(r'TitleText = "([^"]+)";', code).group(1)
+    code = (SOURCE_DIR / "ui" / "title.h").read_text(encoding="utf-8")
+    return re.search(r'#define TITLE_TEXT "([^"]+)"', code).group(1)
 
 
 def version() -> str:

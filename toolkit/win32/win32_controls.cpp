@@ -71,19 +71,9 @@ LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+        // The form draws the label, with its focus frame (see DrawLabel).
         InvalidateRect(window, nullptr, TRUE);
         break;
-    case WM_PAINT: {
-        const LRESULT painted = DefSubclassProc(window, message, wParam, lParam);
-        if (GetFocus() == window) {
-            RECT area;
-            GetClientRect(window, &area);
-            HDC dc = GetDC(window);
-            DrawFocusRect(dc, &area);
-            ReleaseDC(window, dc);
-        }
-        return painted;
-    }
     case WM_NCDESTROY:
         RemoveWindowSubclass(window, LabelProc, 0);
         break;
