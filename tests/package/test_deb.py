@@ -70,6 +70,16 @@ class DebianPackage(unittest.TestCase):
                 owner = self.owner(path)
                 self.assertIn(owner, depends, f"{library} comes from {owner}")
 
+    def test_what_is_opened_at_run_time_is_recommended(self):
+        # The tone loads the sound library by name, and the links run the
+        # desktop's opener: neither is a NEEDED entry of the binary.
+        program = self.deb_binary()
+        needed = run(["readelf", "-d", str(program)]).stdout
+        self.assertNotIn("libasound", needed)
+        recommends = {re.split(r"[\s(]", item.strip())[0]
+                      for item in self.field("Recommends").split(",") if item.strip()}
+        self.assertEqual(recommends, {"libasound2", "xdg-utils"})
+
     def deb_binary(self) -> Path:
         tree = Path(tempfile.mkdtemp(dir=WORK_DIR))
         self.addCleanup(shutil.rmtree, tree)
