@@ -56,6 +56,28 @@ class TracedProgram(Program):
         return wait_for("the traced program", child, 5.0)
 
 
+UNFINISHED = re.compile(r"^(\d+)\s+(.*) <unfinished \.\.\.>$")
+RESUMED = re.compile(r"^(\d+)\s+<\.\.\. \w+ resumed>(.*)$")
+
+
+def joined(lines: list[str]) -> list[str]:
+    """The trace with every call that another process interrupted put back
+    together on one line."""
+    pending: dict[str, str] = {}
+    whole = []
+    for line in lines:
+        unfinished = UNFINISHED.match(line)
+        if unfinished:
+            pending[unfinished.group(1)] = f"{unfinished.group(1)} {unfinished.group(2)}"
+            continue
+        resumed = RESUMED.match(line)
+        if resumed and resumed.group(1) in pending:
+            whole.append(pending.pop(resumed.group(1)) + resumed.group(2))
+            continue
+        whole.append(line)
+    return whole
+
+
 def program_pids(lines: list[str], first: int) -> set[int]:
     """The program's process and its threads: every process it forked that
     then ran another command (the opener, the sound capture) is not it."""
@@ -73,8 +95,8 @@ def program_pids(lines: list[str], first: int) -> set[int]:
 
 
 def execed(lines: list[str]) -> set[int]:
-    return {int(m.group(1)) for m in map(LINE.match, lines)
-            if m and m.group(2) == "execve" and m.group(4) == "0"}
+    """Processes that ran a command of their own."""
+    return {int(m.group(1)) for m in map(LINE.match, lines) if m and m.group(2) == "execve"}
 
 
 class Privacy(ProgramTestCase):
@@ -107,7 +129,7 @@ class Privacy(ProgramTestCase):
         self.assertEqual(user.program.wait_exit(10), 0)
         time.sleep(0.2)
 
-        lines = user.program.trace.read_text(errors="replace").splitlines()
+        lines = joined(user.program.trace.read_text(errors="replace").splitlines())
         ours = program_pids(lines, program_pid) - (execed(lines) - {program_pid})
         self.assertGreater(len(lines), 100, "strace saw the program")
         self.cached, self.connected = set(), set()
