@@ -169,7 +169,7 @@ private:
         return windows.isEmpty() ? nullptr : windows[Pick(int(windows.size()))];
     }
 
-    static QWidget* WindowOf(toolkit::TForm* form) { return form->Native()->window; }
+    static QWidget* WindowOf(toolkit::TForm* form) { return toolkit::RealisedWindow(form); }
 
     void Click(QWidget* widget, QPoint at, bool twice = false)
     {

@@ -18,7 +18,7 @@ RUSSIAN = 0x0419
 CODE_PAGE_1251 = 1251
 # What a bare Windows has: the program must run without any DLL of its own.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "comctl32.dll",
-               "msvcrt.dll", "advapi32.dll"}
+               "msvcrt.dll", "advapi32.dll", "ole32.dll", "oleaut32.dll", "oleacc.dll"}
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
 COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"

@@ -11,6 +11,8 @@
 
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -144,6 +146,13 @@ void Beep(unsigned frequencyHz, unsigned durationMs)
     auto samples = std::make_shared<std::vector<std::int16_t>>(Sine(frequencyHz, durationMs));
     try {
         std::thread([playback, samples] {
+            // A device that writes into a pipe whose reader has gone must end
+            // the tone, not the program: the write fails instead of raising
+            // SIGPIPE, which only this thread ever blocks.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
             if (const Alsa* alsa = LoadedAlsa())
                 Play(*alsa, *samples);
             const std::lock_guard<std::mutex> lock(playback->mutex);
