@@ -8,64 +8,67 @@ oleacc gives no accessible object for another process's controls
 (E_NOINTERFACE), so names and roles are checked only where it does; the
 focus, which a screen reader follows, is checked always.
 
-usage: test_accessible_under_wine.py --source DIR --work DIR [-v]
+It runs on the release .exe that the win32.prepare set-up makes (CTest's
+WIN32_* settings).
 """
-import argparse
 import json
-import os
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
+from pathlib import Path
 
-import test_under_wine as wine
+from wine_session import WINE, WineSession, setting
+from desktop import wait_for
 
 ROLE_SYSTEM_LINK = 0x1E
 QUESTION_COUNT = 16
-options = None
+TITLE_DEFINITION = "#define TITLE_TEXT "
+MINGW_CXX = "x86_64-w64-mingw32-g++-posix"
+HERE = Path(__file__).resolve().parent
+
+
+def title() -> str:
+    header = Path(setting("WIN32_SOURCE_DIR"), "ui", "title.h").read_text(encoding="utf-8")
+    line = next(line for line in header.splitlines() if line.startswith(TITLE_DEFINITION))
+    return line[len(TITLE_DEFINITION):].strip().strip('"')
 
 
 class AccessibleUnderWine(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        build = os.path.join(options.work, "windows")
-        wine.run(["cmake", "-S", options.source, "--preset", "windows", "-B", build], 120,
-                 stdout=subprocess.DEVNULL)
-        wine.run(["cmake", "--build", build], 300, stdout=subprocess.DEVNULL)
-        cls.probe_exe = os.path.join(options.work, "accessible_probe.exe")
-        wine.run([wine.MINGW_CXX, "-std=c++20", "-O1", "-static", "-o", cls.probe_exe,
-                  os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessible_probe.cpp"),
-                  "-loleacc", "-lole32", "-loleaut32", "-luuid"], 120)
-        cls.program = os.path.join(build, "ui", "sociability-test.exe")
-        cls.session = wine.Session(options.work)
-        try:
-            cls.session.start_display()
-            cls.session.prepare_prefix()
-        except BaseException:
-            cls.session.close()
-            raise
+        cls.work = Path(tempfile.mkdtemp(prefix="wine-accessible-"))
+        cls.probe_exe = cls.work / "accessible_probe.exe"
+        subprocess.run([MINGW_CXX, "-std=c++20", "-O1", "-static", "-o", str(cls.probe_exe),
+                        str(HERE / "accessible_probe.cpp"),
+                        "-loleacc", "-lole32", "-loleaut32", "-luuid"],
+                       check=True, timeout=180)
+        cls.session = WineSession("desktop", name="accessible")
+        cls.session.__enter__()
 
     @classmethod
     def tearDownClass(cls):
-        cls.session.close()
+        cls.session.stop()
+        subprocess.run(["rm", "-rf", str(cls.work)], check=False)
 
     def controls(self):
-        output = wine.run(["wine", self.probe_exe], 30, env=self.session.env,
-                          capture_output=True).stdout.decode("utf-8")
+        output = subprocess.run([WINE, str(self.probe_exe)], env=self.session.env, check=True,
+                                capture_output=True, timeout=30).stdout.decode("utf-8")
         return [json.loads(line) for line in output.splitlines() if line.strip()]
 
     def focused(self):
         return [c for c in self.controls() if c["focused"]]
 
     def wait_focus_on(self, text, what):
-        return wine.wait_for(what, lambda: [c for c in self.focused() if c["text"] == text], 30)
+        return wait_for(what, lambda: [c for c in self.focused() if c["text"] == text], 30)
 
     def key(self, *keys):
-        self.session.x("xdotool", "key", "--delay", "100", *keys)
+        self.session.xdotool("key", "--delay", "100", *keys)
 
     def test_the_focus_is_on_the_answers_whenever_a_question_is_shown(self):
-        self.session.start(self.program)
-        wine.wait_for("the instruction box", lambda: self.session.x_windows_named(wine.TITLE), 90)
+        self.session.start_program()
+        self.session.wait_window("the instruction box", lambda w: w.title == title(), 90)
         self.key("Return")
         self.wait_focus_on("Да", "the focus on the first answer at question 1")
         for number, next_key in ((2, "Return"), (3, "space"), (4, "Return")):
@@ -81,7 +84,7 @@ class AccessibleUnderWine(unittest.TestCase):
         # and round, and Escape leaves it open.
         self.key("alt", "Right", "Return")
         self.wait_focus_on("Ok", "the focus on About's Ok")
-        host = "example.org"  # the windows preset's site
+        host = setting("E2E_SITE_HOST")
         for text in ("Ludrevan", host, "Ok"):
             self.key("Tab")
             focused = self.wait_focus_on(text, f"Tab to bring the focus to {text!r}")
@@ -105,16 +108,5 @@ class AccessibleUnderWine(unittest.TestCase):
                   file=sys.stderr)
 
 
-def main():
-    global options
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--source", required=True)
-    parser.add_argument("--work", required=True)
-    options, rest = parser.parse_known_args()
-    os.makedirs(options.work, exist_ok=True)
-    wine.options = options
-    unittest.main(argv=[sys.argv[0]] + rest)
-
-
 if __name__ == "__main__":
-    main()
+    unittest.main()

@@ -64,9 +64,14 @@ class ReleaseExe(unittest.TestCase):
         imports = {entry.dll.decode().lower(): {i.name.decode() for i in entry.imports if i.name}
                    for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
         self.assertLessEqual(set(imports), SYSTEM_DLLS, sorted(imports))
-        # The two functions of the Windows API the program is made of.
+        # The two functions of the Windows API the program is made of: Beep
+        # by import, the shell's by name at the first link, so that start-up
+        # does not load the shell.
         self.assertIn("Beep", imports["kernel32.dll"])
-        self.assertTrue({"ShellExecuteA", "ShellExecuteW"} & imports["shell32.dll"])
+        self.assertNotIn("shell32.dll", imports)
+        data = bytes(self.pe.__data__)
+        self.assertIn("shell32.dll".encode("utf-16-le"), data)
+        self.assertIn(b"ShellExecuteW\0", data)
 
     def test_version_resource_field_by_field(self):
         version = project_version()
