@@ -8,26 +8,17 @@
 
 #include <oleacc.h>
 
+#include "probe_json.h"
+
 #include <cstdio>
 #include <string>
 
 namespace {
 
-std::string Quoted(const wchar_t* text)
+// Accessible texts may be null.
+std::string QuotedText(const wchar_t* text)
 {
-    std::string result = "\"";
-    if (text != nullptr) {
-        const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-        std::string utf8(size_t(size > 0 ? size - 1 : 0), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
-        for (const char c : utf8) {
-            if (c == '"' || c == '\\')
-                result += '\\';
-            if (static_cast<unsigned char>(c) >= 0x20)
-                result += c;
-        }
-    }
-    return result + "\"";
+    return Quoted(std::wstring(text != nullptr ? text : L""));
 }
 
 // The keyboard focus of the program's thread: this probe runs in a process
@@ -67,8 +58,8 @@ BOOL CALLBACK ReportControl(HWND window, LPARAM form)
     }
     std::printf("{\"form\": %lld, \"class\": %s, \"text\": %s, \"name\": %s, \"role\": %ld, "
                 "\"description\": %s, \"focused\": %s, \"result\": %ld}\n",
-                static_cast<long long>(form), Quoted(type).c_str(), Quoted(text).c_str(),
-                Quoted(name).c_str(), role, Quoted(description).c_str(),
+                static_cast<long long>(form), QuotedText(type).c_str(), QuotedText(text).c_str(),
+                QuotedText(name).c_str(), role, QuotedText(description).c_str(),
                 Focused(window) ? "true" : "false", long(found));
     SysFreeString(name);
     SysFreeString(description);

@@ -8,28 +8,12 @@
 #endif
 #include <windows.h>
 
+#include "probe_json.h"
+
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string Utf8(const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string result(size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), result.data(), size, nullptr,
-                        nullptr);
-    return result;
-}
-
-// Face names hold no quote or backslash.
-std::string Quoted(const std::wstring& text)
-{
-    return "\"" + Utf8(text) + "\"";
-}
 
 // The face the control's font gets here, and how many of the control's
 // letters that face has no glyph for.

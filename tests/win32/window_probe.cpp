@@ -12,42 +12,14 @@
 #endif
 #include <windows.h>
 
+#include "probe_json.h"
+
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string Utf8(const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string result(size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), result.data(), size, nullptr,
-                        nullptr);
-    return result;
-}
-
-std::string Quoted(const std::wstring& text)
-{
-    std::string result = "\"";
-    for (const char c : Utf8(text)) {
-        if (c == '"' || c == '\\') {
-            result += '\\';
-            result += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof(escape), "\\u%04x", unsigned(c));
-            result += escape;
-        } else {
-            result += c;
-        }
-    }
-    return result + "\"";
-}
 
 // Asked of the window itself: GetWindowText gives only captions of windows
 // of another process, not what their controls hold.

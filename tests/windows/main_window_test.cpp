@@ -17,11 +17,8 @@ class MainWindowTest : public QObject {
     ToneCapture tones;
     std::unique_ptr<RunningProgram> program;
 
-    QRadioButton* Answer(int position) const
-    {
-        return qobject_cast<QRadioButton*>(Form1->RadioGroup1->Native()->buttons->button(position));
-    }
-    QPushButton* Next() const { return qobject_cast<QPushButton*>(WidgetOf(Form1->Button1)); }
+    static QRadioButton* Answer(int position) { return RunningProgram::Answer(position); }
+    static QPushButton* Next() { return RunningProgram::Next(); }
     QPlainTextEdit* QuestionBox() const
     {
         return qobject_cast<QPlainTextEdit*>(WidgetOf(Form1->Memo1));

@@ -7,6 +7,9 @@
 #include "Unit1.h"
 #include "Unit2.h"
 
+#include <QPushButton>
+#include <QRadioButton>
+
 #include <memory>
 
 struct RunningProgram {
@@ -24,4 +27,11 @@ struct RunningProgram {
 
     // What the message boxes showed, the instruction first.
     std::unique_ptr<BoxAnswerer> boxes;
+
+    // The main window's answers, 0 "Да" to 2 "Нет", and Next.
+    static QRadioButton* Answer(int position)
+    {
+        return qobject_cast<QRadioButton*>(Form1->RadioGroup1->Native()->buttons->button(position));
+    }
+    static QPushButton* Next() { return qobject_cast<QPushButton*>(WidgetOf(Form1->Button1)); }
 };

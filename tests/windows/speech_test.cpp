@@ -28,11 +28,8 @@ class SpeechTest : public QObject {
     ToneCapture tones;
     std::unique_ptr<RunningProgram> program;
 
-    QRadioButton* Answer(int position) const
-    {
-        return qobject_cast<QRadioButton*>(Form1->RadioGroup1->Native()->buttons->button(position));
-    }
-    QPushButton* Next() const { return qobject_cast<QPushButton*>(WidgetOf(Form1->Button1)); }
+    static QRadioButton* Answer(int position) { return RunningProgram::Answer(position); }
+    static QPushButton* Next() { return RunningProgram::Next(); }
     QString GroupName() const
     {
         return QAccessible::queryAccessibleInterface(WidgetOf(Form1->RadioGroup1))
