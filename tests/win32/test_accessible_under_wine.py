@@ -91,6 +91,18 @@ class AccessibleUnderWine(unittest.TestCase):
             self.assertIn(focused[0]["class"], ("Static", "Button"))
         self.key("shift+Tab")
         self.wait_focus_on(host, "Shift+Tab to bring the focus back to the site")
+        # A focused link is pressed by Space and by Enter as by a click; the
+        # web address reaches the opener with the slash Wine's shell adds.
+        self.key("space")
+        wait_for("Space on the site link to reach the opener",
+                 lambda: self.session.opened() == [[f"http://{host}/"]], 20)
+        self.key("shift+Tab")
+        self.wait_focus_on("Ludrevan", "Shift+Tab to bring the focus back to the name")
+        self.key("Return")
+        mail = setting("E2E_DEVELOPER_MAIL")
+        wait_for("Enter on the name to reach the opener",
+                 lambda: self.session.opened()[1:] == [[f"mailto:{mail}"]], 20)
+        self.wait_focus_on("Ludrevan", "the focus to stay on the name: About stays open")
         self.key("Escape")
         deadline = time.monotonic() + 1.5
         while time.monotonic() < deadline:
