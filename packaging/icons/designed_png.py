@@ -6,17 +6,14 @@ read the same way as for the Windows icon file (ui/make_icon.py).
 
 usage: designed_png.py AppIcon.cpp make_icon.py out.png
 """
-import importlib.util
+import runpy
 import struct
 import sys
 import zlib
 
 
 def load_reader(path):
-    spec = importlib.util.spec_from_file_location("make_icon", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.read_picture
+    return runpy.run_path(path)["read_picture"]
 
 
 def png(pixels):

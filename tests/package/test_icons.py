@@ -2,7 +2,7 @@
 in the program's design, and drawn for its size rather than blown up from a
 smaller one."""
 
-import importlib.util
+import runpy
 import unittest
 from pathlib import Path
 
@@ -16,10 +16,8 @@ PALETTE = ((0x20, 0x28, 0x40), (0x2F, 0x6F, 0xD8), (0xF0, 0x8A, 0x24), (0xFF, 0x
 
 def designed_picture() -> Image.Image:
     """The 16 x 16 picture the program gives its windows, from AppIcon.cpp."""
-    spec = importlib.util.spec_from_file_location("make_icon", SOURCE_DIR / "ui" / "make_icon.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    rows = module.read_picture((SOURCE_DIR / "ui" / "AppIcon.cpp").read_text(encoding="utf-8"))
+    read_picture = runpy.run_path(str(SOURCE_DIR / "ui" / "make_icon.py"))["read_picture"]
+    rows = read_picture((SOURCE_DIR / "ui" / "AppIcon.cpp").read_text(encoding="utf-8"))
     picture = Image.new("RGB", (16, 16))
     picture.putdata([tuple(pixel) for row in rows for pixel in row])
     return picture
