@@ -66,12 +66,16 @@ class ReleaseExe(unittest.TestCase):
         self.assertLessEqual(set(imports), SYSTEM_DLLS, sorted(imports))
         # The two functions of the Windows API the program is made of: Beep
         # by import, the shell's by name at the first link, so that start-up
-        # does not load the shell.
+        # does not load the shell. COM, for what screen readers are told, is
+        # loaded by name too, when the main window first shows.
         self.assertIn("Beep", imports["kernel32.dll"])
-        self.assertNotIn("shell32.dll", imports)
         data = bytes(self.pe.__data__)
-        self.assertIn("shell32.dll".encode("utf-16-le"), data)
-        self.assertIn(b"ShellExecuteW\0", data)
+        for library, function in (("shell32.dll", b"ShellExecuteW"),
+                                  ("ole32.dll", b"CoCreateInstance")):
+            self.assertNotIn(library, imports)
+            self.assertIn(library.encode("utf-16-le"), data)
+            self.assertIn(function + b"\0", data)
+        self.assertNotIn("oleaut32.dll", imports)
 
     def test_version_resource_field_by_field(self):
         version = project_version()

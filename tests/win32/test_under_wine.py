@@ -91,9 +91,10 @@ class Session:
         self.processes.append(process)
         return process
 
-    def probe(self):
-        """The visible windows, each with its controls."""
-        output = run(["wine", os.environ["WIN32_PROBE"]], 30, env=self.env, input=b"report\n",
+    def probe(self, request=b"report\n"):
+        """The visible windows, each with its controls; hidden ones too when
+        the request says "hidden"."""
+        output = run(["wine", os.environ["WIN32_PROBE"]], 30, env=self.env, input=request,
                      capture_output=True).stdout.decode("utf-8")
         windows = {}
         for line in output.splitlines():
@@ -180,8 +181,10 @@ class UnderWine(unittest.TestCase):
         self.assertEqual([w["class"] for w in windows], ["ToolkitMessage"],
                          "only the instruction box bears the title at start")
         box = windows[0]
-        self.assertEqual([w["class"] for w in session.probe() if w["class"] == "ToolkitForm"],
-                         [], "no form of the program shows with the instruction")
+        # Not even hidden: the forms make their windows when they first show.
+        self.assertEqual([w["title"] for w in session.probe(b"report hidden\n")
+                          if w["class"] == "ToolkitForm"],
+                         [], "no form of the program is made before the instruction is answered")
         texts = [entry["text"] for entry in box["controls"]]
         self.assertTrue(texts[0].startswith(INTRO_START), texts)
         self.assertTrue(control(box, "OK")["focused"])

@@ -6,7 +6,7 @@
 // It stays running and answers each line read from its input with one
 // report, ended by a line "end", so that a test can look many times a
 // second without starting a Windows process each time; a line with the
-// word "fonts" asks for the fonts too.
+// word "fonts" asks for the fonts too, "hidden" for the windows not shown.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -62,6 +62,7 @@ HMODULE hookModule = nullptr;
 HOOKPROC hookProcedure = nullptr;
 std::vector<DWORD> hookedThreads;
 bool readFonts = false;
+bool readHidden = false;
 
 LRESULT CALLBACK ReplyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -151,7 +152,8 @@ int DpiOf(HWND window)
 BOOL CALLBACK ReportWindow(HWND window, LPARAM)
 {
     const bool menu = ClassOf(window) == L"#32768";  // an open drop-down menu
-    if (!IsWindowVisible(window) || (TextOf(window).empty() && !menu))
+    const bool visible = IsWindowVisible(window) != FALSE;
+    if ((!visible && !readHidden) || (TextOf(window).empty() && !menu))
         return TRUE;
     RECT frame;
     GetWindowRect(window, &frame);
@@ -171,13 +173,14 @@ BOOL CALLBACK ReportWindow(HWND window, LPARAM)
     std::printf("{\"kind\":\"window\",\"id\":%lld,\"class\":%s,\"title\":%s,\"frame\":%s,"
                 "\"client\":[%ld,%ld],\"origin\":[%ld,%ld],\"enabled\":%s,\"owner\":%lld,"
                 "\"pid\":%lu,\"dpi\":%d,\"active\":%s,\"in_menu\":%s,\"style\":%ld,"
-                "\"title_bar\":%s}\n",
+                "\"title_bar\":%s,\"visible\":%s}\n",
                 id, Quoted(ClassOf(window)).c_str(), Quoted(TextOf(window)).c_str(),
                 Rect(frame).c_str(), client.right, client.bottom, origin.x, origin.y,
                 Bool(IsWindowEnabled(window)),
                 reinterpret_cast<long long>(GetWindow(window, GW_OWNER)), process, DpiOf(window),
                 Bool(input.hwndActive == window), Bool((input.flags & GUI_INMENUMODE) != 0),
-                long(GetWindowLongPtrW(window, GWL_STYLE)), Rect(bar.rcTitleBar).c_str());
+                long(GetWindowLongPtrW(window, GWL_STYLE)), Rect(bar.rcTitleBar).c_str(),
+                Bool(visible));
     std::printf("{\"kind\":\"menu\",\"top\":%lld,\"items\":%s}\n", id, Query(window, 1).c_str());
     const Owner owner{id, input.hwndFocus};
     EnumChildWindows(window, ReportControl, LPARAM(&owner));
@@ -196,6 +199,7 @@ int main()
         // Fonts are read only when asked for: each takes a trip into the
         // program.
         readFonts = request.find("fonts") != std::string::npos;
+        readHidden = request.find("hidden") != std::string::npos;
         EnumWindows(ReportWindow, 0);
         std::printf("end\n");
         std::fflush(stdout);

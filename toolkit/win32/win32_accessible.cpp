@@ -12,16 +12,26 @@ namespace toolkit {
 namespace {
 
 // The annotation service of this thread, made on first use; null where the
-// system has none, and then controls read as they show.
+// system has none, and then controls read as they show. COM is loaded here
+// rather than with the program: the first annotation comes only when a form
+// first shows, after the start-up the person waits for.
 IAccPropServices* Service()
 {
     static IAccPropServices* service = [] {
         IAccPropServices* made = nullptr;
-        // S_FALSE too means that COM is ready on this thread.
-        if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+        HMODULE com = LoadLibraryW(L"ole32.dll");
+        if (com == nullptr)
             return made;
-        if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IAccPropServices, reinterpret_cast<void**>(&made))))
+        const auto initialize = reinterpret_cast<decltype(&CoInitializeEx)>(
+            reinterpret_cast<void*>(GetProcAddress(com, "CoInitializeEx")));
+        const auto create = reinterpret_cast<decltype(&CoCreateInstance)>(
+            reinterpret_cast<void*>(GetProcAddress(com, "CoCreateInstance")));
+        // S_FALSE too means that COM is ready on this thread.
+        if (initialize == nullptr || create == nullptr ||
+            FAILED(initialize(nullptr, COINIT_APARTMENTTHREADED)))
+            return made;
+        if (FAILED(create(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                          IID_IAccPropServices, reinterpret_cast<void**>(&made))))
             made = nullptr;
         return made;
     }();
@@ -51,8 +61,7 @@ void AnnotateLink(HWND window)
     IAccPropServices* service = Service();
     if (service == nullptr)
         return;
-    VARIANT role;
-    VariantInit(&role);
+    VARIANT role{};  // VT_EMPTY, as VariantInit leaves it, before the role is set
     role.vt = VT_I4;
     role.lVal = ROLE_SYSTEM_LINK;
     service->SetHwndProp(window, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_ROLE, role);

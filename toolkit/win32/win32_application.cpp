@@ -65,9 +65,11 @@ void TApplication::SetIcon(const TIcon& picture)
 {
     HICON previous = icon;
     icon = MakeIcon(picture);
-    // Every form shares one window class, and with it the icon.
+    // Every form shares one window class, and with it the icon; a form not
+    // yet shown takes it when its window is made.
     for (TForm* form : forms_)
-        SetClassIcon(form->Native()->hwnd, icon);
+        if (HWND window = form->Native()->hwnd)
+            SetClassIcon(window, icon);
     if (previous != nullptr)
         DestroyIcon(previous);
 }

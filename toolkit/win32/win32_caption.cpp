@@ -10,19 +10,11 @@
 namespace toolkit {
 namespace {
 
-std::wstring CaptionOf(const TControl& label)
-{
-    HWND window = label.Native()->hwnd;
-    std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
-    return text;
-}
-
 // Draws a label's caption with its left top at `at`, clipped to `clip`.
 void DrawCaption(HDC dc, const TControl& label, POINT at, const RECT& clip)
 {
     const TControl::Impl& native = *label.Native();
-    const std::wstring text = CaptionOf(label);
+    const std::wstring& text = native.text;
     HGDIOBJ previous = SelectObject(dc, native.Font());
     SetTextColor(dc,
                  native.hasTextColor ? native.textColor : ToColorRef(native.form->Font().Color));

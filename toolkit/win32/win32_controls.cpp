@@ -63,7 +63,7 @@ LRESULT CALLBACK GroupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                            DWORD_PTR data)
 {
-    auto* label = reinterpret_cast<TLabel*>(data);
+    auto* label = static_cast<TLabel*>(reinterpret_cast<TControl::Impl*>(data)->control);
     switch (message) {
     case WM_NCHITTEST:
         if (!label->OnClick)
@@ -95,6 +95,101 @@ TControl::Impl::~Impl()
         DeleteObject(ownFont);
 }
 
+namespace {
+
+// The edit reads wrapping and scroll bars from its style only when it is
+// made, so a change of either makes it anew in the same place.
+void MakeMemoWindow(TControl::Impl& impl)
+{
+    DWORD style = WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+    if (!impl.wordWrap)
+        style |= ES_AUTOHSCROLL;
+    if (impl.scrollBars)
+        style |= impl.wordWrap ? WS_VSCROLL : WS_VSCROLL | WS_HSCROLL;
+    if (impl.readOnly)
+        style |= ES_READONLY;
+    HWND old = impl.hwnd;
+    HWND edit = MakeChild(impl.form->Native()->hwnd, L"EDIT", style, WS_EX_CLIENTEDGE);
+    if (old != nullptr) {
+        // What the person typed in is kept too.
+        SetWindowTextW(edit, TextOf(old).c_str());
+        SetWindowPos(edit, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        const bool focused = GetFocus() == old;
+        DestroyWindow(old);
+        if (focused)
+            ::SetFocus(edit);
+    } else {
+        SetWindowTextW(edit, WithCrLf(impl.text).c_str());
+    }
+    impl.hwnd = edit;
+    EnableWindow(edit, impl.enabled);
+    impl.Place();
+    SendMessageW(edit, WM_SETFONT, WPARAM(impl.Font()), TRUE);
+}
+
+}  // namespace
+
+void TControl::Impl::Realise()
+{
+    HWND parent = form->Native()->hwnd;
+    if (hasOwnFont)
+        ownFont = MakeFont(ownFontSpec, form->Native()->dpi);
+    switch (kind) {
+    case ControlKind::memo:
+        MakeMemoWindow(*this);
+        break;
+    case ControlKind::radioGroup:
+        hwnd = MakeChild(parent, L"BUTTON", BS_GROUPBOX);
+        SetWindowSubclass(hwnd, GroupProc, 0, DWORD_PTR(this));
+        MakeItems();
+        break;
+    case ControlKind::button:
+        hwnd = MakeChild(parent, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON);
+        break;
+    case ControlKind::label:
+        // One line, drawn by the form (see DrawLabel), closed up to fit.
+        hwnd = MakeChild(parent, L"STATIC", SS_OWNERDRAW | SS_NOTIFY);
+        SetWindowSubclass(hwnd, LabelProc, 0, DWORD_PTR(this));
+        break;
+    }
+    if (kind != ControlKind::memo)
+        SetWindowTextW(hwnd, text.c_str());
+    EnableWindow(hwnd, enabled);
+    ApplyFont();
+    Place();
+    if (!accessibleName.empty())
+        AnnotateName(hwnd, accessibleName);
+    if (!accessibleDescription.empty())
+        AnnotateDescription(hwnd, accessibleDescription);
+    // What Tab reaches and Enter presses is a link to a screen reader.
+    if (kind == ControlKind::label && tabStop)
+        AnnotateLink(hwnd);
+}
+
+void TControl::Impl::RealiseIfFormIs()
+{
+    if (form->Native()->hwnd != nullptr)
+        Realise();
+}
+
+void TControl::Impl::MakeItems()
+{
+    for (HWND old : items)
+        DestroyWindow(old);
+    items.clear();
+    for (size_t i = 0; i < itemTexts.size(); ++i) {
+        // Not an automatic radio button: the group checks items itself, so
+        // that only the user's picks raise OnClick.
+        HWND item = MakeChild(hwnd, L"BUTTON", BS_RADIOBUTTON | (i == 0 ? WS_GROUP : 0));
+        SetWindowTextW(item, itemTexts[i].c_str());
+        SendMessageW(item, WM_SETFONT, WPARAM(Font()), FALSE);
+        EnableWindow(item, enabled);
+        items.push_back(item);
+    }
+    Check(checked);
+    ArrangeItems();
+}
+
 HFONT TControl::Impl::Font() const
 {
     return ownFont != nullptr ? ownFont : form->Native()->font;
@@ -102,6 +197,8 @@ HFONT TControl::Impl::Font() const
 
 void TControl::Impl::ApplyFont()
 {
+    if (hwnd == nullptr)
+        return;
     SendMessageW(hwnd, WM_SETFONT, WPARAM(Font()), TRUE);
     for (HWND item : items)
         SendMessageW(item, WM_SETFONT, WPARAM(Font()), TRUE);
@@ -110,6 +207,8 @@ void TControl::Impl::ApplyFont()
 
 void TControl::Impl::Place()
 {
+    if (hwnd == nullptr)
+        return;
     const RECT place = Scaled(bounds, form->Native()->dpi);
     MoveWindow(hwnd, place.left, place.top, place.right - place.left, place.bottom - place.top,
                TRUE);
@@ -155,11 +254,17 @@ void TControl::Impl::Check(int index)
         SendMessageW(items[i], BM_SETCHECK, int(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+HWND TControl::Impl::FocusWindow() const
+{
+    return items.empty() ? hwnd : items[size_t(checked >= 0 ? checked : 0)];
+}
+
 // --- TControl -------------------------------------------------------------
 
 TControl::TControl(TForm* parent)
     : TComponent(parent), impl_(std::make_unique<Impl>()), parent_(parent)
 {
+    impl_->control = this;
     impl_->form = parent;
     RegisterControl(parent_, this);
 }
@@ -194,6 +299,9 @@ int TControl::Height() const
 
 void TControl::SetEnabled(bool enabled)
 {
+    impl_->enabled = enabled;
+    if (impl_->hwnd == nullptr)
+        return;
     HWND focus = GetFocus();
     const bool focused = focus != nullptr && (focus == impl_->hwnd || IsChild(impl_->hwnd, focus));
     EnableWindow(impl_->hwnd, enabled);
@@ -204,7 +312,7 @@ void TControl::SetEnabled(bool enabled)
     // Windows would leave the focus nowhere: pass it on along the tab order.
     const std::vector<TControl*> stops = parent_->Native()->TabStops();
     if (stops.empty()) {
-        ::SetFocus(ParentWindowOf(parent_));
+        ::SetFocus(parent_->Native()->hwnd);
         return;
     }
     TControl* next = stops.front();
@@ -219,7 +327,7 @@ void TControl::SetEnabled(bool enabled)
 
 bool TControl::Enabled() const
 {
-    return IsWindowEnabled(impl_->hwnd) != FALSE;
+    return impl_->enabled;
 }
 
 void TControl::SetTabOrder(int order)
@@ -229,113 +337,93 @@ void TControl::SetTabOrder(int order)
 
 void TControl::SetFont(const TFont& font)
 {
-    if (impl_->ownFont != nullptr)
-        DeleteObject(impl_->ownFont);
     impl_->ownFontSpec = font;
-    impl_->ownFont = MakeFont(font, parent_->Native()->dpi);
+    impl_->hasOwnFont = true;
     impl_->textColor = ToColorRef(font.Color);
     impl_->hasTextColor = true;
+    if (impl_->hwnd == nullptr)
+        return;
+    if (impl_->ownFont != nullptr)
+        DeleteObject(impl_->ownFont);
+    impl_->ownFont = MakeFont(font, parent_->Native()->dpi);
     impl_->ApplyFont();
 }
 
 void TControl::SetAccessibleName(const std::string& name)
 {
-    AnnotateName(impl_->hwnd, Widen(name));
+    impl_->accessibleName = Widen(name);
+    if (impl_->hwnd != nullptr)
+        AnnotateName(impl_->hwnd, impl_->accessibleName);
 }
 
 void TControl::SetAccessibleDescription(const std::string& description)
 {
-    AnnotateDescription(impl_->hwnd, Widen(description));
+    impl_->accessibleDescription = Widen(description);
+    if (impl_->hwnd != nullptr)
+        AnnotateDescription(impl_->hwnd, impl_->accessibleDescription);
 }
 
 void TControl::SetFocus()
 {
     // A form that is not active takes the focus back where it was last
-    // given, when it is activated.
-    HWND form = ParentWindowOf(parent_);
-    if (GetActiveWindow() == form) {
+    // given, when it is activated; one not yet shown, when it first is.
+    TForm::Impl& form = *parent_->Native();
+    if (impl_->hwnd == nullptr) {
+        form.focusOnShow = this;
+        return;
+    }
+    if (GetActiveWindow() == form.hwnd) {
         FocusControl(this);
         return;
     }
-    const Impl& impl = *impl_;
-    parent_->Native()->lastFocus =
-        impl.items.empty() ? impl.hwnd : impl.items[size_t(impl.checked >= 0 ? impl.checked : 0)];
+    form.lastFocus = impl_->FocusWindow();
 }
 
 void FocusControl(TControl* control)
 {
-    const TControl::Impl& impl = *control->Native();
-    if (impl.items.empty())
-        ::SetFocus(impl.hwnd);
-    else
-        ::SetFocus(impl.items[size_t(impl.checked >= 0 ? impl.checked : 0)]);
+    ::SetFocus(control->Native()->FocusWindow());
 }
 
 // --- TMemo ----------------------------------------------------------------
 
-namespace {
-
-// The edit reads wrapping and scroll bars from its style only when it is
-// made, so a change of either makes it anew in the same place.
-void MakeMemoWindow(TControl::Impl& impl)
-{
-    DWORD style = WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
-    if (!impl.wordWrap)
-        style |= ES_AUTOHSCROLL;
-    if (impl.scrollBars)
-        style |= impl.wordWrap ? WS_VSCROLL : WS_VSCROLL | WS_HSCROLL;
-    if (impl.readOnly)
-        style |= ES_READONLY;
-    HWND old = impl.hwnd;
-    HWND edit = MakeChild(ParentWindowOf(impl.form), L"EDIT", style, WS_EX_CLIENTEDGE);
-    if (old != nullptr) {
-        SetWindowTextW(edit, TextOf(old).c_str());
-        EnableWindow(edit, IsWindowEnabled(old));
-        SetWindowPos(edit, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        const bool focused = GetFocus() == old;
-        DestroyWindow(old);
-        if (focused)
-            ::SetFocus(edit);
-    }
-    impl.hwnd = edit;
-    impl.Place();
-    SendMessageW(edit, WM_SETFONT, WPARAM(impl.Font()), TRUE);
-}
-
-}  // namespace
-
 TMemo::TMemo(TForm* parent) : TControl(parent)
 {
     impl_->kind = ControlKind::memo;
-    MakeMemoWindow(*impl_);
+    impl_->RealiseIfFormIs();
 }
 
 void TMemo::SetText(const std::string& text)
 {
-    SetWindowTextW(impl_->hwnd, WithCrLf(Widen(text)).c_str());
+    impl_->text = Widen(text);
+    if (impl_->hwnd != nullptr)
+        SetWindowTextW(impl_->hwnd, WithCrLf(impl_->text).c_str());
 }
 
 std::string TMemo::Text() const
 {
-    return Narrow(TextOf(impl_->hwnd));
+    // The person may have typed in the edit.
+    return impl_->hwnd != nullptr ? Narrow(TextOf(impl_->hwnd)) : Narrow(impl_->text);
 }
 
 void TMemo::SetWordWrap(bool wrap)
 {
     impl_->wordWrap = wrap;
-    MakeMemoWindow(*impl_);
+    if (impl_->hwnd != nullptr)
+        MakeMemoWindow(*impl_);
 }
 
 void TMemo::SetScrollBars(bool visible)
 {
     impl_->scrollBars = visible;
-    MakeMemoWindow(*impl_);
+    if (impl_->hwnd != nullptr)
+        MakeMemoWindow(*impl_);
 }
 
 void TMemo::SetReadOnly(bool readOnly)
 {
     impl_->readOnly = readOnly;
-    SendMessageW(impl_->hwnd, EM_SETREADONLY, readOnly, 0);
+    if (impl_->hwnd != nullptr)
+        SendMessageW(impl_->hwnd, EM_SETREADONLY, readOnly, 0);
 }
 
 // --- TRadioGroup ----------------------------------------------------------
@@ -347,32 +435,22 @@ TRadioGroup::TRadioGroup(TForm* parent) : TControl(parent)
         if (OnClick)
             OnClick(this);
     };
-    impl_->hwnd = MakeChild(ParentWindowOf(parent), L"BUTTON", BS_GROUPBOX);
-    SendMessageW(impl_->hwnd, WM_SETFONT, WPARAM(impl_->Font()), FALSE);
-    SetWindowSubclass(impl_->hwnd, GroupProc, 0, DWORD_PTR(impl_.get()));
+    impl_->RealiseIfFormIs();
 }
 
 void TRadioGroup::SetItems(const std::vector<std::string>& items)
 {
-    for (HWND old : impl_->items)
-        DestroyWindow(old);
-    impl_->items.clear();
-    for (size_t i = 0; i < items.size(); ++i) {
-        // Not an automatic radio button: the group checks items itself, so
-        // that only the user's picks raise OnClick.
-        HWND item = MakeChild(impl_->hwnd, L"BUTTON", BS_RADIOBUTTON | (i == 0 ? WS_GROUP : 0));
-        SetWindowTextW(item, Widen(items[i]).c_str());
-        SendMessageW(item, WM_SETFONT, WPARAM(impl_->Font()), FALSE);
-        EnableWindow(item, IsWindowEnabled(impl_->hwnd));
-        impl_->items.push_back(item);
-    }
-    impl_->Check(-1);
-    impl_->ArrangeItems();
+    impl_->itemTexts.clear();
+    for (const std::string& item : items)
+        impl_->itemTexts.push_back(Widen(item));
+    impl_->checked = -1;
+    if (impl_->hwnd != nullptr)
+        impl_->MakeItems();
 }
 
 std::int32_t TRadioGroup::ItemCount() const
 {
-    return std::int32_t(impl_->items.size());
+    return std::int32_t(impl_->itemTexts.size());
 }
 
 void TRadioGroup::SetItemIndex(std::int32_t index)
@@ -387,6 +465,17 @@ std::int32_t TRadioGroup::ItemIndex() const
 
 // --- TButton --------------------------------------------------------------
 
+namespace {
+
+void SetCaptionOf(TControl::Impl& impl, const std::string& caption)
+{
+    impl.text = Widen(caption);
+    if (impl.hwnd != nullptr)
+        SetWindowTextW(impl.hwnd, impl.text.c_str());
+}
+
+}  // namespace
+
 TButton::TButton(TForm* parent) : TControl(parent)
 {
     impl_->kind = ControlKind::button;
@@ -394,18 +483,17 @@ TButton::TButton(TForm* parent) : TControl(parent)
         if (OnClick)
             OnClick(this);
     };
-    impl_->hwnd = MakeChild(ParentWindowOf(parent), L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON);
-    SendMessageW(impl_->hwnd, WM_SETFONT, WPARAM(impl_->Font()), FALSE);
+    impl_->RealiseIfFormIs();
 }
 
 void TButton::SetCaption(const std::string& caption)
 {
-    SetWindowTextW(impl_->hwnd, Widen(caption).c_str());
+    SetCaptionOf(*impl_, caption);
 }
 
 std::string TButton::Caption() const
 {
-    return Narrow(TextOf(impl_->hwnd));
+    return Narrow(impl_->text);
 }
 
 // --- TLabel ---------------------------------------------------------------
@@ -417,27 +505,23 @@ TLabel::TLabel(TForm* parent) : TControl(parent)
         if (OnClick)
             OnClick(this);
     };
-    // One line, drawn by the form (see DrawLabel), closed up to fit.
-    impl_->hwnd = MakeChild(ParentWindowOf(parent), L"STATIC", SS_OWNERDRAW | SS_NOTIFY);
-    SendMessageW(impl_->hwnd, WM_SETFONT, WPARAM(impl_->Font()), FALSE);
-    SetWindowSubclass(impl_->hwnd, LabelProc, 0, DWORD_PTR(this));
+    impl_->RealiseIfFormIs();
 }
 
 void TLabel::SetCaption(const std::string& caption)
 {
-    SetWindowTextW(impl_->hwnd, Widen(caption).c_str());
+    SetCaptionOf(*impl_, caption);
 }
 
 std::string TLabel::Caption() const
 {
-    return Narrow(TextOf(impl_->hwnd));
+    return Narrow(impl_->text);
 }
 
 void TLabel::SetTabStop(bool tabStop)
 {
     impl_->tabStop = tabStop;
-    // What Tab reaches and Enter presses is a link to a screen reader.
-    if (tabStop)
+    if (tabStop && impl_->hwnd != nullptr)
         AnnotateLink(impl_->hwnd);
 }
 

@@ -135,38 +135,56 @@ TForm::TForm() : TComponent(nullptr), impl_(std::make_unique<Impl>())
     impl_->background = GetSysColorBrush(COLOR_BTNFACE);
     // Later forms belong to the main one: they stay above it and have no
     // task-bar button of their own.
-    if (TForm* main = Application->MainForm())
-        impl_->owner = main->Native()->hwnd;
-    impl_->hwnd = CreateWindowExW(0, FormClassName, L"", WS_OVERLAPPED | WS_CAPTION, 0, 0, 0, 0,
-                                  impl_->owner, nullptr, Instance(), impl_.get());
-    impl_->dpi = DpiOf(impl_->hwnd);
-    if (HICON icon = ApplicationIcon())
-        SetClassIcon(impl_->hwnd, icon);
-    SetFont(font_);
-    impl_->ApplyFrame();
+    impl_->owner = Application->MainForm();
 }
 
 TForm::~TForm()
 {
     // The controls' windows live inside the form's: destroy them first.
     DestroyComponents();
-    DestroyWindow(impl_->hwnd);
+    if (impl_->hwnd != nullptr)
+        DestroyWindow(impl_->hwnd);
     if (impl_->font != nullptr)
         DeleteObject(impl_->font);
     if (impl_->ownBackground)
         DeleteObject(impl_->background);
 }
 
+HWND TForm::Impl::Window()
+{
+    if (hwnd != nullptr)
+        return hwnd;
+    HWND ownerWindow = owner != nullptr ? owner->Native()->Window() : nullptr;
+    hwnd = CreateWindowExW(0, FormClassName, caption.c_str(), WS_OVERLAPPED | WS_CAPTION, 0, 0, 0,
+                           0, ownerWindow, nullptr, Instance(), this);
+    dpi = DpiOf(hwnd);
+    if (HICON icon = ApplicationIcon())
+        SetClassIcon(hwnd, icon);
+    font = MakeFont(form->Font(), dpi);
+    if (mainMenu != nullptr) {
+        mainMenu->Native()->window = hwnd;
+        ::SetMenu(hwnd, menu);
+    }
+    ApplyFrame();
+    for (TControl* control : controls)
+        control->Native()->Realise();
+    if (focusOnShow != nullptr) {
+        lastFocus = focusOnShow->Native()->FocusWindow();
+        focusOnShow = nullptr;
+    }
+    return hwnd;
+}
+
 void TForm::SetCaption(const std::string& caption)
 {
-    SetWindowTextW(impl_->hwnd, Widen(caption).c_str());
+    impl_->caption = Widen(caption);
+    if (impl_->hwnd != nullptr)
+        SetWindowTextW(impl_->hwnd, impl_->caption.c_str());
 }
 
 std::string TForm::Caption() const
 {
-    std::wstring text(size_t(GetWindowTextLengthW(impl_->hwnd)) + 1, L'\0');
-    text.resize(size_t(GetWindowTextW(impl_->hwnd, text.data(), int(text.size()))));
-    return Narrow(text);
+    return Narrow(impl_->caption);
 }
 
 void TForm::SetPosition(int left, int top)
@@ -183,6 +201,8 @@ void TForm::SetClientSize(int width, int height)
 
 int TForm::ClientWidth() const
 {
+    if (impl_->hwnd == nullptr)
+        return impl_->client.cx;
     RECT area;
     GetClientRect(impl_->hwnd, &area);
     return area.right;
@@ -190,6 +210,8 @@ int TForm::ClientWidth() const
 
 int TForm::ClientHeight() const
 {
+    if (impl_->hwnd == nullptr)
+        return impl_->client.cy;
     RECT area;
     GetClientRect(impl_->hwnd, &area);
     return area.bottom;
@@ -209,6 +231,8 @@ void TForm::SetBorderIcons(unsigned icons)
 
 void TForm::Impl::ApplyFrame()
 {
+    if (hwnd == nullptr)
+        return;
     DWORD style = WS_CAPTION | WS_CLIPCHILDREN;
     DWORD extended = 0;
     if (borderIcons & biSystemMenu)
@@ -241,12 +265,15 @@ void TForm::SetColor(TColor color)
     impl_->ownBackground = (color & clSystemColor) == 0;
     impl_->background = impl_->ownBackground ? CreateSolidBrush(ToColorRef(color))
                                              : GetSysColorBrush(int(color & 0xFFu));
-    InvalidateRect(impl_->hwnd, nullptr, TRUE);
+    if (impl_->hwnd != nullptr)
+        InvalidateRect(impl_->hwnd, nullptr, TRUE);
 }
 
 void TForm::SetFont(const TFont& font)
 {
     font_ = font;
+    if (impl_->hwnd == nullptr)
+        return;
     HFONT previous = impl_->font;
     impl_->font = MakeFont(font, impl_->dpi);
     for (TControl* control : impl_->controls)
@@ -259,6 +286,9 @@ void TForm::SetFont(const TFont& font)
 void TForm::SetMenu(TMainMenu* menu)
 {
     impl_->menu = menu->Native()->bar;
+    impl_->mainMenu = menu;
+    if (impl_->hwnd == nullptr)
+        return;
     menu->Native()->window = impl_->hwnd;
     ::SetMenu(impl_->hwnd, impl_->menu);
     impl_->ApplyFrame();
@@ -309,13 +339,13 @@ TControl* TForm::Impl::ControlOf(HWND window) const
 
 void TForm::Show()
 {
-    ShowWindow(impl_->hwnd, SW_SHOW);
+    ShowWindow(impl_->Window(), SW_SHOW);
     SetForegroundWindow(impl_->hwnd);
 }
 
 bool TForm::Visible() const
 {
-    return IsWindowVisible(impl_->hwnd) != FALSE;
+    return impl_->hwnd != nullptr && IsWindowVisible(impl_->hwnd) != FALSE;
 }
 
 TModalResult TForm::ShowModal()
@@ -326,8 +356,8 @@ TModalResult TForm::ShowModal()
     const bool running = RunModal(impl_->hwnd, [this] { return !impl_->modal; });
     impl_->modal = false;
     ShowWindow(impl_->hwnd, SW_HIDE);
-    if (impl_->owner != nullptr && IsWindowVisible(impl_->owner))
-        SetForegroundWindow(impl_->owner);
+    if (impl_->owner != nullptr && impl_->owner->Visible())
+        SetForegroundWindow(impl_->owner->Native()->hwnd);
     return running ? impl_->modalResult : mrCancel;
 }
 
@@ -340,7 +370,8 @@ void TForm::Close()
         impl_->modal = false;
         return;
     }
-    ShowWindow(impl_->hwnd, SW_HIDE);
+    if (impl_->hwnd != nullptr)
+        ShowWindow(impl_->hwnd, SW_HIDE);
     if (Application->MainForm() == this)
         PostQuitMessage(0);
 }
@@ -358,11 +389,6 @@ TForm* FormOf(HWND window)
     return impl != nullptr ? impl->form : nullptr;
 }
 
-HWND ParentWindowOf(TForm* form)
-{
-    return form->Native()->hwnd;
-}
-
 void RegisterControl(TForm* form, TControl* control)
 {
     form->Native()->controls.push_back(control);
@@ -372,8 +398,11 @@ void UnregisterControl(TForm* form, TControl* control)
 {
     auto& controls = form->Native()->controls;
     controls.erase(std::remove(controls.begin(), controls.end(), control), controls.end());
-    if (form->Native()->lastFocus == control->Native()->hwnd)
-        form->Native()->lastFocus = nullptr;
+    TForm::Impl& impl = *form->Native();
+    if (impl.lastFocus == control->Native()->hwnd)
+        impl.lastFocus = nullptr;
+    if (impl.focusOnShow == control)
+        impl.focusOnShow = nullptr;
 }
 
 }  // namespace toolkit

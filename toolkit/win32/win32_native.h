@@ -54,15 +54,22 @@ bool HandleDialogKey(const MSG& message);
 
 enum class ControlKind { memo, radioGroup, button, label };
 
+// A form and its controls keep what they are given and make their windows
+// only when the form is first shown, as the start-up has no need of them.
 struct TControl::Impl {
     ControlKind kind = ControlKind::label;
+    TControl* control = nullptr;
     TForm* form = nullptr;
-    HWND hwnd = nullptr;
+    HWND hwnd = nullptr;      // null until the form is shown
     std::vector<HWND> items;  // radio groups: one button per item
+    std::vector<std::wstring> itemTexts;
     std::int32_t checked = -1;
+    std::wstring text;  // caption, or a memo's text until its edit is made
+    bool enabled = true;
     RECT bounds{};
     HFONT ownFont = nullptr;  // null while the control shares the form's font
-    TFont ownFontSpec;        // what ownFont was made from, for a change of DPI
+    bool hasOwnFont = false;
+    TFont ownFontSpec;  // what ownFont is made from, at the form's DPI
     COLORREF textColor = 0;
     bool hasTextColor = false;
     // Memos: the frame's style decides wrapping and scroll bars when the edit
@@ -72,8 +79,15 @@ struct TControl::Impl {
     bool readOnly = false;
     std::function<void()> click;  // the control's OnClick
     bool tabStop = false;         // labels: reached by Tab, pressed by Enter and Space
+    std::wstring accessibleName;
+    std::wstring accessibleDescription;
     ~Impl();
 
+    // Makes the control's windows inside its form's, from what it was given.
+    void Realise();
+    // Makes the windows at once when the form already has its own.
+    void RealiseIfFormIs();
+    void MakeItems();
     HFONT Font() const;
     void ApplyFont();
     // Puts the window at its designed bounds, scaled to the form's DPI.
@@ -82,26 +96,34 @@ struct TControl::Impl {
     // The item index of a window of this radio group, or -1.
     int ItemOf(HWND window) const;
     void Check(int index);
+    // The window the focus goes to: a radio group's chosen item, or its first.
+    HWND FocusWindow() const;
 };
 
 struct TForm::Impl {
     TForm* form = nullptr;
-    HWND hwnd = nullptr;
-    HWND owner = nullptr;
+    HWND hwnd = nullptr;        // null until the form is first shown
+    TForm* owner = nullptr;     // the main form, for every later one
+    std::wstring caption;
     HFONT font = nullptr;
     int dpi = kDesignedDpi;  // of the monitor the form is on
     HBRUSH background = nullptr;
     bool ownBackground = false;
     HMENU menu = nullptr;
+    TMainMenu* mainMenu = nullptr;
     POINT position{};
     SIZE client{};
     std::vector<TControl*> controls;  // in creation order
     TBorderStyle borderStyle = TBorderStyle::bsSizeable;
     unsigned borderIcons = biSystemMenu | biMinimize | biMaximize;
     HWND lastFocus = nullptr;  // given back when the form is activated again
+    TControl* focusOnShow = nullptr;  // asked for before the windows were made
     bool modal = false;
     TModalResult modalResult = mrNone;
 
+    // Makes the form's window and its controls' from what they were given;
+    // the window, made at the first need.
+    HWND Window();
     void ApplyFrame();
     // Scales fonts and layout to a new DPI.
     void ApplyDpi(int newDpi);
@@ -112,7 +134,6 @@ struct TForm::Impl {
 
 // The form a window (a form, or any window inside one) belongs to.
 TForm* FormOf(HWND window);
-HWND ParentWindowOf(TForm* form);
 void RegisterControl(TForm* form, TControl* control);
 void UnregisterControl(TForm* form, TControl* control);
 // Gives the keyboard focus to a control; a radio group passes it to its
