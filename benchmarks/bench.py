@@ -5,7 +5,8 @@ ui/sociability-test against least_qt_program: instructions (callgrind), peak
 memory (VmHWM) and wall time over alternated runs, on a private X display
 with a private session bus. Then Next to painted and the heap over passes,
 in-process on Qt's offscreen platform. With --windows-build, the Windows
-build's start-up under Wine against minimal_win32_program.
+build's start-up under Wine against minimal_win32_program, bare and with the
+program's manifest. Every floor shows the program's title and instruction.
 
 usage: bench.py --build DIR [--windows-build DIR] [--runs N] [--startup-only] [--smoke]
 
@@ -192,35 +193,45 @@ class WineSession(Session):
 
 
 def measure_windows(build, linux_build, runs):
+    """The Windows build against two floors: the bare minimal Win32 program,
+    and the same with our manifest, whose visual styles are part of how the
+    program looks."""
     program = os.path.join(build, "ui", "sociability-test.exe")
-    floor = os.path.join(build, "benchmarks", "minimal_win32_program.exe")
+    floors = {"floor": os.path.join(build, "benchmarks", "minimal_win32_program.exe"),
+              "styled_floor": os.path.join(build, "benchmarks",
+                                           "minimal_styled_win32_program.exe")}
     shim = os.path.join(linux_build, "benchmarks", "xlib_map_exit_shim.so")
     wine = "/usr/lib/wine/wine64" if os.path.exists("/usr/lib/wine/wine64") else "wine"
-    times = {program: [], floor: []}
-    peaks = {program: [], floor: []}
+    names = [program] + list(floors.values())
+    times = {name: [] for name in names}
+    peaks = {name: [] for name in names}
     with WineSession() as session:
         def once(name):
             # Wine names the process after the executable, cut to 15 bytes.
             env = dict(session.env, BENCH_PROCESS=os.path.basename(name)[:15])
             return run_to_first_map([wine, name], env, shim)
-        for name in (program, floor):
+        for name in names:
             once(name)
         for i in range(runs):
-            for name in ((program, floor) if i % 2 == 0 else (floor, program)):
+            # Each takes each place in the round in turn.
+            for name in names[i % len(names):] + names[:i % len(names)]:
                 elapsed, peak = once(name)
                 times[name].append(elapsed)
                 peaks[name].append(peak)
-    figures = {}
-    for label, name in (("program", program), ("floor", floor)):
-        figures[f"wine_startup_wall_median_{label}"] = (statistics.median(times[name]) * 1e3, "ms")
-        figures[f"wine_startup_peak_memory_{label}"] = (statistics.median(peaks[name]), "kB")
-    ratios = [a / b for a, b in zip(times[program], times[floor])]
-    figures["wine_startup_wall_ratio_median"] = (statistics.median(ratios), "x")
-    figures["wine_startup_wall_ratio_of_fastest"] = (min(times[program]) / min(times[floor]), "x")
-    figures["wine_startup_wall_ratio_p10"] = (percentile(ratios, 0.1), "x")
-    figures["wine_startup_wall_ratio_p90"] = (percentile(ratios, 0.9), "x")
-    figures["wine_startup_peak_memory_ratio"] = (
-        statistics.median(peaks[program]) / statistics.median(peaks[floor]), "x")
+    figures = {
+        "wine_startup_wall_median_program": (statistics.median(times[program]) * 1e3, "ms"),
+        "wine_startup_peak_memory_program": (statistics.median(peaks[program]), "kB")}
+    for label, floor in floors.items():
+        figures[f"wine_startup_wall_median_{label}"] = (statistics.median(times[floor]) * 1e3, "ms")
+        figures[f"wine_startup_peak_memory_{label}"] = (statistics.median(peaks[floor]), "kB")
+        ratios = [a / b for a, b in zip(times[program], times[floor])]
+        figures[f"wine_startup_wall_ratio_median_{label}"] = (statistics.median(ratios), "x")
+        figures[f"wine_startup_wall_ratio_of_fastest_{label}"] = (
+            min(times[program]) / min(times[floor]), "x")
+        figures[f"wine_startup_wall_ratio_p10_{label}"] = (percentile(ratios, 0.1), "x")
+        figures[f"wine_startup_wall_ratio_p90_{label}"] = (percentile(ratios, 0.9), "x")
+        figures[f"wine_startup_peak_memory_ratio_{label}"] = (
+            statistics.median(peaks[program]) / statistics.median(peaks[floor]), "x")
     return figures
 
 

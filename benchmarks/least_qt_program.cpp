@@ -1,5 +1,8 @@
 // The least Qt 6 program of the same shape as ours: a modal box with a label
-// and a button, then a window. Its start-up is the floor ours is held to.
+// and a button, then a window, with our title and instruction. Its start-up
+// is the floor ours is held to.
+#include "floor_text.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -13,9 +16,9 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
 
     QDialog box;
-    box.setWindowTitle(QStringLiteral("Title"));
+    box.setWindowTitle(QString::fromUtf8(FloorTitle));
     auto* layout = new QVBoxLayout(&box);
-    layout->addWidget(new QLabel(QStringLiteral("Text"), &box));
+    layout->addWidget(new QLabel(QString::fromUtf8(FloorText), &box));
     auto* ok = new QPushButton(QStringLiteral("OK"), &box);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
@@ -23,7 +26,7 @@ int main(int argc, char** argv)
     box.exec();
 
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Title"));
+    window.setWindowTitle(QString::fromUtf8(FloorTitle));
     window.resize(418, 286);
     window.show();
     return application.exec();
