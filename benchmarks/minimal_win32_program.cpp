@@ -39,8 +39,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = L"Window";
     RegisterClassW(&windowClass);
-    HWND window = CreateWindowW(L"Window", title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                CW_USEDEFAULT, 418, 286, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowW(L"Window", title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                418, 286, nullptr, nullptr, instance, nullptr);
     ShowWindow(window, show);
 
     MSG message;

@@ -170,17 +170,16 @@ BOOL CALLBACK ReportWindow(HWND window, LPARAM)
     bar.cbSize = sizeof(bar);
     GetTitleBarInfo(window, &bar);
     const auto id = reinterpret_cast<long long>(window);
-    std::printf("{\"kind\":\"window\",\"id\":%lld,\"class\":%s,\"title\":%s,\"frame\":%s,"
-                "\"client\":[%ld,%ld],\"origin\":[%ld,%ld],\"enabled\":%s,\"owner\":%lld,"
-                "\"pid\":%lu,\"dpi\":%d,\"active\":%s,\"in_menu\":%s,\"style\":%ld,"
-                "\"title_bar\":%s,\"visible\":%s}\n",
-                id, Quoted(ClassOf(window)).c_str(), Quoted(TextOf(window)).c_str(),
-                Rect(frame).c_str(), client.right, client.bottom, origin.x, origin.y,
-                Bool(IsWindowEnabled(window)),
-                reinterpret_cast<long long>(GetWindow(window, GW_OWNER)), process, DpiOf(window),
-                Bool(input.hwndActive == window), Bool((input.flags & GUI_INMENUMODE) != 0),
-                long(GetWindowLongPtrW(window, GWL_STYLE)), Rect(bar.rcTitleBar).c_str(),
-                Bool(visible));
+    std::printf(
+        "{\"kind\":\"window\",\"id\":%lld,\"class\":%s,\"title\":%s,\"frame\":%s,"
+        "\"client\":[%ld,%ld],\"origin\":[%ld,%ld],\"enabled\":%s,\"owner\":%lld,"
+        "\"pid\":%lu,\"dpi\":%d,\"active\":%s,\"in_menu\":%s,\"style\":%ld,"
+        "\"title_bar\":%s,\"visible\":%s}\n",
+        id, Quoted(ClassOf(window)).c_str(), Quoted(TextOf(window)).c_str(), Rect(frame).c_str(),
+        client.right, client.bottom, origin.x, origin.y, Bool(IsWindowEnabled(window)),
+        reinterpret_cast<long long>(GetWindow(window, GW_OWNER)), process, DpiOf(window),
+        Bool(input.hwndActive == window), Bool((input.flags & GUI_INMENUMODE) != 0),
+        long(GetWindowLongPtrW(window, GWL_STYLE)), Rect(bar.rcTitleBar).c_str(), Bool(visible));
     std::printf("{\"kind\":\"menu\",\"top\":%lld,\"items\":%s}\n", id, Query(window, 1).c_str());
     const Owner owner{id, input.hwndFocus};
     EnumChildWindows(window, ReportControl, LPARAM(&owner));

@@ -54,6 +54,9 @@ bool HandleDialogKey(const MSG& message);
 
 enum class ControlKind { memo, radioGroup, button, label };
 
+// A visible child window of ours, on top of those made before it.
+HWND MakeChild(HWND parent, const wchar_t* type, DWORD style, DWORD extended = 0);
+
 // A form and its controls keep what they are given and make their windows
 // only when the form is first shown, as the start-up has no need of them.
 struct TControl::Impl {
@@ -102,8 +105,8 @@ struct TControl::Impl {
 
 struct TForm::Impl {
     TForm* form = nullptr;
-    HWND hwnd = nullptr;        // null until the form is first shown
-    TForm* owner = nullptr;     // the main form, for every later one
+    HWND hwnd = nullptr;     // null until the form is first shown
+    TForm* owner = nullptr;  // the main form, for every later one
     std::wstring caption;
     HFONT font = nullptr;
     int dpi = kDesignedDpi;  // of the monitor the form is on
@@ -116,7 +119,7 @@ struct TForm::Impl {
     std::vector<TControl*> controls;  // in creation order
     TBorderStyle borderStyle = TBorderStyle::bsSizeable;
     unsigned borderIcons = biSystemMenu | biMinimize | biMaximize;
-    HWND lastFocus = nullptr;  // given back when the form is activated again
+    HWND lastFocus = nullptr;         // given back when the form is activated again
     TControl* focusOnShow = nullptr;  // asked for before the windows were made
     bool modal = false;
     TModalResult modalResult = mrNone;
@@ -131,6 +134,9 @@ struct TForm::Impl {
     std::vector<TControl*> TabStops() const;
     TControl* ControlOf(HWND window) const;
 };
+
+// Makes a radio group's frame and its items.
+void MakeRadioGroupWindow(TControl::Impl& impl);
 
 // The form a window (a form, or any window inside one) belongs to.
 TForm* FormOf(HWND window);

@@ -1,0 +1,148 @@
+// Radio groups: a group box framing one radio button per item, which the
+// group checks itself.
+#include "win32_native.h"
+
+#include <commctrl.h>
+
+namespace toolkit {
+namespace {
+
+// Radio items are children of their frame, which passes their clicks and
+// colour requests on: a click picks the item, the frame checks it itself.
+LRESULT CALLBACK GroupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                           DWORD_PTR data)
+{
+    auto* impl = reinterpret_cast<TControl::Impl*>(data);
+    switch (message) {
+    case WM_COMMAND: {
+        const int item = impl->ItemOf(HWND(lParam));
+        if (HIWORD(wParam) == BN_CLICKED && item >= 0) {
+            impl->Check(item);
+            impl->click();
+        }
+        return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        return SendMessageW(GetParent(window), message, wParam, lParam);
+    case WM_ERASEBKGND: {
+        // The frame draws only its edge; the room inside takes the form's
+        // colour.
+        RECT area;
+        GetClientRect(window, &area);
+        FillRect(HDC(wParam), &area, impl->form->Native()->background);
+        return 1;
+    }
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(window, GroupProc, 0);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+void MakeRadioGroupWindow(TControl::Impl& impl)
+{
+    impl.hwnd = MakeChild(impl.form->Native()->hwnd, L"BUTTON", BS_GROUPBOX);
+    SetWindowSubclass(impl.hwnd, GroupProc, 0, DWORD_PTR(&impl));
+    impl.MakeItems();
+}
+
+void TControl::Impl::MakeItems()
+{
+    for (HWND old : items)
+        DestroyWindow(old);
+    items.clear();
+    for (size_t i = 0; i < itemTexts.size(); ++i) {
+        // Not an automatic radio button: the group checks items itself, so
+        // that only the user's picks raise OnClick.
+        HWND item = MakeChild(hwnd, L"BUTTON", BS_RADIOBUTTON | (i == 0 ? WS_GROUP : 0));
+        SetWindowTextW(item, itemTexts[i].c_str());
+        SendMessageW(item, WM_SETFONT, WPARAM(Font()), FALSE);
+        EnableWindow(item, enabled);
+        items.push_back(item);
+    }
+    Check(checked);
+    ArrangeItems();
+}
+
+// One column of items sharing the room under the frame's top edge equally,
+// each as tall as its share and as wide as the frame less its margins.
+void TControl::Impl::ArrangeItems()
+{
+    if (items.empty())
+        return;
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ previous = SelectObject(dc, Font());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(hwnd, dc);
+    const int dpi = form->Native()->dpi;
+    RECT area;
+    GetClientRect(hwnd, &area);
+    const int room = area.bottom - metrics.tmHeight - Scaled(5, dpi);
+    const int count = int(items.size());
+    const int itemHeight = room / count;
+    const int top = metrics.tmHeight + 1 + (room - itemHeight * count) / 2;
+    for (int i = 0; i < count; ++i)
+        MoveWindow(items[size_t(i)], Scaled(8, dpi), top + i * itemHeight,
+                   area.right - Scaled(10 + 8, dpi), itemHeight, TRUE);
+}
+
+int TControl::Impl::ItemOf(HWND window) const
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == window)
+            return int(i);
+    return -1;
+}
+
+void TControl::Impl::Check(int index)
+{
+    checked = index;
+    for (size_t i = 0; i < items.size(); ++i)
+        SendMessageW(items[i], BM_SETCHECK, int(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+// --- TRadioGroup ----------------------------------------------------------
+
+TRadioGroup::TRadioGroup(TForm* parent) : TControl(parent)
+{
+    impl_->kind = ControlKind::radioGroup;
+    impl_->click = [this] {
+        if (OnClick)
+            OnClick(this);
+    };
+    impl_->RealiseIfFormIs();
+}
+
+void TRadioGroup::SetItems(const std::vector<std::string>& items)
+{
+    impl_->itemTexts.clear();
+    for (const std::string& item : items)
+        impl_->itemTexts.push_back(Widen(item));
+    impl_->checked = -1;
+    if (impl_->hwnd != nullptr)
+        impl_->MakeItems();
+}
+
+std::int32_t TRadioGroup::ItemCount() const
+{
+    return std::int32_t(impl_->itemTexts.size());
+}
+
+void TRadioGroup::SetItemIndex(std::int32_t index)
+{
+    impl_->Check(index >= 0 && index < ItemCount() ? index : -1);
+}
+
+std::int32_t TRadioGroup::ItemIndex() const
+{
+    return impl_->checked;
+}
+
+}  // namespace toolkit
