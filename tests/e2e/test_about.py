@@ -9,6 +9,30 @@ from person import (ABOUT_CLIENT_SIZE, ABOUT_OK, ABOUT_POSITION, ABOUT_TITLE, AN
                     ProgramTestCase, is_about)
 
 
+def links_escape_then_ok(test, user, origin, about_is_up, site_address, timeout=10.0):
+    """Clicks both links of About, whose client area starts at `origin`, then
+    presses Escape, which leaves it open, and Ok, which closes it. The site
+    reaches the opener as `site_address`. Shared with the Windows build."""
+    expected = []
+    for link, target in ((DEVELOPER_LINK, f"mailto:{DEVELOPER_MAIL}"), (SITE_LINK, site_address)):
+        # Where the caption is drawn: the left part of the label.
+        user.session.click(origin[0] + link.x + 12, origin[1] + link.y + link.h // 2)
+        expected.append([target])
+        wait_for(f"the opener to be asked for {target}",
+                 lambda: len(user.program.opened()) >= len(expected), timeout)
+        test.assertEqual(user.program.opened(), expected,
+                         "the address goes to the opener as its one argument")
+        test.assertTrue(holds_throughout(about_is_up, 0.5),
+                        "a click on a link leaves the dialog open")
+
+    user.session.key("Escape")
+    test.assertTrue(holds_throughout(about_is_up, 1.0), "Escape does not close the About dialog")
+
+    user.session.click(origin[0] + ABOUT_OK.x + ABOUT_OK.w // 2,
+                       origin[1] + ABOUT_OK.y + ABOUT_OK.h // 2)
+    wait_for("About to close on Ok", lambda: not about_is_up())
+
+
 class AboutDialog(ProgramTestCase):
     def reach(self, user, number, chosen):
         """Answers "Да" up to question `number` (from 1), then picks `chosen` there."""
@@ -35,27 +59,8 @@ class AboutDialog(ProgramTestCase):
                          sorted([TITLE, ABOUT_TITLE]))
         self.assertEqual(user.session.active_window(), about.id, "About takes the focus")
 
-        origin = (client.x, client.y)
-        expected = []
-        for link, target in ((DEVELOPER_LINK, f"mailto:{DEVELOPER_MAIL}"),
-                             (SITE_LINK, f"http://{SITE_HOST}")):
-            # Where the caption is drawn: the left part of the label.
-            user.session.click(origin[0] + link.x + 12, origin[1] + link.y + link.h // 2)
-            expected.append([target])
-            wait_for(f"the opener to be asked for {target}",
-                     lambda: len(user.program.opened()) >= len(expected))
-            self.assertEqual(user.program.opened(), expected,
-                             "the address goes to xdg-open as its one argument")
-            self.assertTrue(holds_throughout(lambda: self.about_is_up(user), 0.5),
-                            "a click on a link leaves the dialog open")
-
-        user.session.key("Escape")
-        self.assertTrue(holds_throughout(lambda: self.about_is_up(user), 1.0),
-                        "Escape does not close the About dialog")
-
-        user.session.click(origin[0] + ABOUT_OK.x + ABOUT_OK.w // 2,
-                           origin[1] + ABOUT_OK.y + ABOUT_OK.h // 2)
-        wait_for("About to close on Ok", lambda: not self.about_is_up(user))
+        links_escape_then_ok(self, user, (client.x, client.y), lambda: self.about_is_up(user),
+                             f"http://{SITE_HOST}")
         self.assertTrue(user.program.running)
         self.assertEqual(user.state().question, before.question)
         self.assertEqual(user.state().checked, before.checked)

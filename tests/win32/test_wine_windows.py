@@ -9,10 +9,11 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
 import test_exit  # noqa: E402
+from test_about import links_escape_then_ok  # noqa: E402
 from desktop import Rect, holds_throughout, is_dark, is_link_blue, wait_for  # noqa: E402
-from person import (ABOUT_CLIENT_SIZE, ABOUT_OK, ABOUT_POSITION, ABOUT_TITLE,  # noqa: E402
-                    DEVELOPER_LINK, DEVELOPER_MAIL, DEVELOPER_NAME, MAIN_CLIENT_SIZE,
-                    MAIN_POSITION, SITE_HOST, SITE_LINK, TITLE)
+from person import (ABOUT_CLIENT_SIZE, ABOUT_POSITION, ABOUT_TITLE,  # noqa: E402
+                    DEVELOPER_LINK, DEVELOPER_NAME, MAIN_CLIENT_SIZE, MAIN_POSITION, SITE_HOST,
+                    TITLE)
 from wine_person import WineTestCase, main  # noqa: E402
 from wine_session import screen_rect  # noqa: E402
 
@@ -68,24 +69,8 @@ class About(WineTestCase):
 
         # Wine's shell adds a slash to a web address; mailto: goes to the
         # mailer, set to the same opener in the test's prefix.
-        origin = (about.rect.x, about.rect.y)
-        expected = []
-        for link, target in ((DEVELOPER_LINK, f"mailto:{DEVELOPER_MAIL}"),
-                             (SITE_LINK, f"http://{SITE_HOST}/")):
-            user.session.click(origin[0] + link.x + 12, origin[1] + link.y + link.h // 2)
-            expected.append([target])
-            wait_for(f"the opener to be asked for {target}",
-                     lambda: len(user.program.opened()) >= len(expected), 20)
-            self.assertEqual(user.program.opened(), expected)
-            self.assertTrue(holds_throughout(lambda: self.about(user) is not None, 0.5),
-                            "a click on a link leaves About open")
-
-        user.session.key("Escape")
-        self.assertTrue(holds_throughout(lambda: self.about(user) is not None, 1.0),
-                        "Escape does not close About")
-        user.session.click(origin[0] + ABOUT_OK.x + ABOUT_OK.w // 2,
-                           origin[1] + ABOUT_OK.y + ABOUT_OK.h // 2)
-        wait_for("About to close on Ok", lambda: self.about(user) is None)
+        links_escape_then_ok(self, user, (about.rect.x, about.rect.y),
+                             lambda: self.about(user) is not None, f"http://{SITE_HOST}/", 20)
         self.assertEqual(user.state().of_pass, before.of_pass)
         self.assertTrue(user.main_window().enabled)
         self.assertEqual(user.wait_tones(1), 1.0, "About begins no pass")
