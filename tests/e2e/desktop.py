@@ -161,6 +161,24 @@ def _read_line_from_fd(fd: int, timeout: float, what: str) -> str:
     return line
 
 
+def start_xvfb(processes: "Processes", screen: str, env: dict, log: Path, timeout: float) -> str:
+    """Starts a private X server of the given WIDTHxHEIGHTxDEPTH and returns
+    its display name, once the server has chosen its number."""
+    read_end, write_end = os.pipe()
+    try:
+        processes.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
+                                 "-nolisten", "tcp", "-noreset"],
+                        env, log, pass_fds=(write_end,))
+        os.close(write_end)
+        write_end = -1
+        number = _read_line_from_fd(read_end, timeout, "Xvfb to name its display")
+    finally:
+        os.close(read_end)
+        if write_end >= 0:
+            os.close(write_end)
+    return f":{number}"
+
+
 PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
 
@@ -686,19 +704,8 @@ class Session:
         base.update(HOME=str(home), XDG_RUNTIME_DIR=str(runtime),
                     XDG_CONFIG_HOME=str(home / ".config"), LANG="C.UTF-8", LC_ALL="C.UTF-8")
 
-        read_end, write_end = os.pipe()
-        try:
-            self.processes.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                          self.screen, "-nolisten", "tcp", "-noreset"],
-                                 base, self.workdir / "xvfb.log", pass_fds=(write_end,))
-            os.close(write_end)
-            write_end = -1
-            number = _read_line_from_fd(read_end, DEFAULT_TIMEOUT, "Xvfb to name its display")
-        finally:
-            os.close(read_end)
-            if write_end >= 0:
-                os.close(write_end)
-        self.display = f":{number}"
+        self.display = start_xvfb(self.processes, self.screen, base, self.workdir / "xvfb.log",
+                                  DEFAULT_TIMEOUT)
         base["DISPLAY"] = self.display
 
         read_end, write_end = os.pipe()

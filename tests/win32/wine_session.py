@@ -31,7 +31,7 @@ from typing import Optional
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "e2e"))
 
-from desktop import Processes, Rect, _read_line_from_fd, _run, wait_for  # noqa: E402
+from desktop import Processes, Rect, _run, start_xvfb, wait_for  # noqa: E402
 from desktop import Window as XWindow  # noqa: E402
 
 WINE = "/usr/lib/wine/wine64" if os.path.exists("/usr/lib/wine/wine64") else "wine"
@@ -187,21 +187,9 @@ class WineSession:
                     # No Mono or Gecko installer may pop up in the prefix.
                     WINEDLLOVERRIDES="mscoree,mshtml=", LANG="C.UTF-8")
 
-        read_end, write_end = os.pipe()
-        try:
-            width, height = SCREEN
-            self.processes.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                          f"{width}x{height}x24", "-nolisten", "tcp",
-                                          "-noreset"],
-                                 base, self.workdir / "xvfb.log", pass_fds=(write_end,))
-            os.close(write_end)
-            write_end = -1
-            number = _read_line_from_fd(read_end, 30, "Xvfb to name its display")
-        finally:
-            os.close(read_end)
-            if write_end >= 0:
-                os.close(write_end)
-        self.display = f":{number}"
+        width, height = SCREEN
+        self.display = start_xvfb(self.processes, f"{width}x{height}x24", base,
+                                  self.workdir / "xvfb.log", 30)
         base["DISPLAY"] = self.display
         self.env = base
         if self.setup == "openbox":
