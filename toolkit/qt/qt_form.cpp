@@ -48,12 +48,8 @@ void TForm::Impl::Realise(TForm* form)
     ApplyColors(form->Font());
     if (clientSize.isValid())
         client->setFixedSize(clientSize);
-    if (menu != nullptr) {
-        menuBar = RealiseMenuBar(menu);
-        menuBar->setParent(window);
-        menuBar->setNativeMenuBar(false);
-        layout->insertWidget(0, menuBar);
-    }
+    if (menu != nullptr)
+        AttachMenuBar();
     layout->activate();  // fixes the frame's size at once
     for (TControl* control : controls)
         RealiseControl(control, client);
@@ -178,12 +174,16 @@ void TForm::SetMenu(TMainMenu* menu)
     impl_->menu = menu;
     if (impl_->window == nullptr)
         return;
-    QMenuBar* bar = RealiseMenuBar(menu);
-    bar->setParent(impl_->window);
-    bar->setNativeMenuBar(false);
-    static_cast<QVBoxLayout*>(impl_->window->layout())->insertWidget(0, bar);
-    impl_->menuBar = bar;
+    impl_->AttachMenuBar();
     impl_->window->layout()->activate();
+}
+
+void TForm::Impl::AttachMenuBar()
+{
+    menuBar = RealiseMenuBar(menu);
+    menuBar->setParent(window);
+    menuBar->setNativeMenuBar(false);
+    static_cast<QVBoxLayout*>(window->layout())->insertWidget(0, menuBar);
 }
 
 void TForm::Impl::ApplyTabOrder()

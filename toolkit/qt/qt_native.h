@@ -86,6 +86,8 @@ struct TForm::Impl {
     void Realise(TForm* form);
     void ApplyFrame();
     void ApplyColors(const TFont& font);
+    // Puts the menu's bar at the top of the made window.
+    void AttachMenuBar();
     void ApplyTabOrder();
     // What closing the window does, also for a window not yet made.
     void Closed(TForm* form);
