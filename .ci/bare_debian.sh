@@ -27,8 +27,8 @@ bare_base_tarball() {
         local sources=("deb $mirror $suite main" "deb $mirror $suite-updates main"
             "deb $security $suite-security main")
         mmdebstrap --quiet --variant=apt --aptopt='Acquire::Check-Valid-Until "false"' \
-            "$suite" "$tarball.part" "${sources[@]}" >&2
-        mv "$tarball.part" "$tarball"
+            "$suite" "$cache/$suite-new.tar" "${sources[@]}" >&2
+        mv "$cache/$suite-new.tar" "$tarball"
     fi
     echo "$tarball"
 }
