@@ -595,11 +595,17 @@ class Node:
         return all(s in self.states for s in states)
 
     def outline(self, depth: int = 0) -> str:
-        line = (f"{'  ' * depth}{self.role.value_nick} {self.name!r} {self.rect or ''} "
-                f"[{', '.join(sorted(s.value_nick for s in self.states))}]")
+        line = (f"{'  ' * depth}{_spelled(self.role)} {self.name!r} {self.rect or ''} "
+                f"[{', '.join(sorted(_spelled(s) for s in self.states))}]")
         if self.text:
             line += f" text={self.text[:40]!r}"
         return "\n".join([line] + [c.outline(depth + 1) for c in self.children])
+
+
+def _spelled(value) -> str:
+    """A role or state as this at-spi release prints it, for a person to read.
+    (The Windows probe's nodes, in ../win32, carry plain names instead.)"""
+    return getattr(value, "value_nick", str(value))
 
 
 _pyatspi = None
@@ -619,7 +625,7 @@ def _atspi():
 
 def states_of(acc) -> frozenset[State]:
     """The states of one live accessible object, read now."""
-    _atspi()
+    _atspi()  # gives the live objects pyatspi's names, getState among them
     return frozenset(State(s) for s in acc.getState().getStates())
 
 
