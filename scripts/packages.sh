@@ -55,9 +55,9 @@ ensure_packages() {
 
 # What every build needs.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config)
-# What the windowed program needs on top: rsvg-convert draws its icons, and
-# Python writes its Windows resources; Qt's CMake files look for xkbcommon's
-# (Qt 6 Gui was built with it) and warn when it is missing.
+# What the windowed program needs on top: rsvg-convert and a Python script
+# draw its icons; Qt's CMake files look for xkbcommon's (Qt 6 Gui was built
+# with it) and warn at every configure when it is missing.
 WINDOW_PACKAGES=(qt6-base-dev libxkbcommon-dev libasound2-dev libgl-dev fonts-liberation
     fonts-dejavu-core xdg-utils librsvg2-bin python3)
 # What run.sh's tour, on a machine without a display, needs on top.
