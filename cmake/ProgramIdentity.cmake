@@ -19,6 +19,11 @@ set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEP
 set(SOCIABILITY_PACKAGE_NAME sociability-test)
 set(SOCIABILITY_APP_ID org.example.sociability_test)
 set(SOCIABILITY_DEVELOPER_NAME "Ludrevan")
+# The developer's reverse-DNS id in the AppStream metadata: the app id's domain.
+string(REGEX REPLACE "\\.[^.]+$" "" SOCIABILITY_DEVELOPER_ID ${SOCIABILITY_APP_ID})
+# Software centres list a program under a name of at most 25 characters
+# (appstreamcli rejects longer ones); the title itself is too long for that.
+set(SOCIABILITY_CATALOGUE_NAME "Оценка общительности")
 
 # The day this version was released, for the AppStream release and the
 # Debian changelog.

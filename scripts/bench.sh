@@ -2,7 +2,7 @@
 # Builds the Release program and its floors and prints the benchmark figures:
 # start-up against the least Qt program, Next to painted, the heap over
 # passes, and the Windows build's start-up under Wine against the least
-# Win32 program. Installs what it needs on Debian 12. Not part of the tests.
+# Win32 program. Installs what it needs on Debian 12 or 13. Not part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh

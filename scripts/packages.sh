@@ -1,5 +1,22 @@
 # Installs the Debian packages a command needs, through apt-get, when any of
-# them is missing. Sourced by run.sh and test.sh.
+# them is missing, and says what each long stage of a command is doing.
+# Sourced by run.sh, test.sh and bench.sh.
+
+# Announces a stage with the time of day, and ends the one before it with how
+# long it took, so that a slow step shows which one it is.
+_stage_started=""
+stage() {
+    stage_done
+    echo "== $(date +%H:%M:%S) $*"
+    _stage_started=$SECONDS
+    _stage_name=$*
+}
+stage_done() {
+    if [ -n "$_stage_started" ]; then
+        echo "== $(date +%H:%M:%S) done in $((SECONDS - _stage_started)) s: $_stage_name"
+        _stage_started=""
+    fi
+}
 
 ensure_packages() {
     local missing=()
@@ -23,13 +40,13 @@ ensure_packages() {
         fi
     fi
     if ! command -v apt-get >/dev/null 2>&1; then
-        echo "error: apt-get is not available; this command expects Debian 12. Missing: ${missing[*]}" >&2
+        echo "error: apt-get is not available; this command expects Debian 12 or 13. Missing: ${missing[*]}" >&2
         exit 1
     fi
-    echo "Installing: ${missing[*]}"
-    if ! "${sudo[@]}" apt-get update -q >/dev/null ||
-        ! DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
-            "${missing[@]}" >/dev/null; then
+    stage "installing ${#missing[@]} Debian packages: ${missing[*]}"
+    if ! "${sudo[@]}" apt-get update ||
+        ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+            "${missing[@]}"; then
         echo "error: apt-get could not install: ${missing[*]}" >&2
         echo "Check the network and the package sources, then run this command again." >&2
         exit 1
@@ -38,9 +55,13 @@ ensure_packages() {
 
 # What every build needs.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config)
-# What the windowed program needs on top (rsvg-convert draws its icons).
-WINDOW_PACKAGES=(qt6-base-dev libasound2-dev libgl-dev fonts-liberation fonts-dejavu-core xdg-utils
-    librsvg2-bin)
+# What the windowed program needs on top: rsvg-convert and a Python script
+# draw its icons; Qt's CMake files look for xkbcommon's (Qt 6 Gui was built
+# with it) and warn at every configure when it is missing.
+WINDOW_PACKAGES=(qt6-base-dev libxkbcommon-dev libasound2-dev libgl-dev fonts-liberation
+    fonts-dejavu-core xdg-utils librsvg2-bin python3)
+# What run.sh's tour, on a machine without a display, needs on top.
+TOUR_PACKAGES=(xvfb xdotool x11-utils imagemagick openbox dbus at-spi2-core python3-pyatspi)
 # What the tests need on top.
 TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool x11-utils imagemagick openbox
     dbus dbus-x11 at-spi2-core python3 python3-pyatspi

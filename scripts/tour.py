@@ -42,7 +42,7 @@ def main() -> int:
     os.environ.update(E2E_PROGRAM=str(program), E2E_SOURCE_DIR=str(ROOT), E2E_SHOTS_DIR=str(out))
 
     # Imported only now: they read the settings above.
-    from desktop import Session, WaitTimeout, holds_throughout, wait_for
+    from desktop import Role, Session, WaitTimeout, holds_throughout, wait_for
     from person import (ANSWERS, DEVELOPER_NAME, QUESTION_COUNT, SITE_HOST, Person, is_about,
                         message_text, session)
 
@@ -129,8 +129,8 @@ def main() -> int:
         step(f"The About dialog \"{about.name}\" is up, its frame at {about_window.frame.x},"
              f"{about_window.frame.y}:")
         for node in about.walk():
-            if node.role in ("label", "link", "push button") and node.name:
-                print(quoted(f"{node.role}: {node.name}"))
+            if node.role in (Role.LABEL, Role.LINK, Role.PUSH_BUTTON) and node.name:
+                print(quoted(f"{node.role.value_nick.replace('-', ' ')}: {node.name}"))
         shot(user, "07-about")
 
         for what, caption in (("developer's name", DEVELOPER_NAME), ("site", SITE_HOST)):
@@ -144,7 +144,7 @@ def main() -> int:
             step(f"Clicked the {what} \"{caption}\": the desktop was asked to open "
                  f"{' '.join(opened[0])}; the dialog {'stays open' if still_open else 'closed'}.")
 
-        ok = about.find("push button")
+        ok = about.find(Role.PUSH_BUTTON)
         user.session.click(*ok.rect.center)
         wait_for("About to close", lambda: user.top(is_about) is None)
         step(f"Clicked \"{ok.name}\": About is closed, the pass is where it was "

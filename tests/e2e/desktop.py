@@ -31,6 +31,16 @@ from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Callable, Iterator, Optional
 
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402  (the enums only: no bus is touched)
+
+# Roles and states are compared by their AT-SPI values: their printed names
+# change from one at-spi release to the next ("push button", then "button").
+Role = Atspi.Role
+State = Atspi.StateType
+
 DEFAULT_TIMEOUT = 10.0
 COMMAND_TIMEOUT = 15.0
 
@@ -552,9 +562,9 @@ class Window:
 class Node:
     """One accessible object, read at one moment."""
 
-    role: str
+    role: Role
     name: str
-    states: frozenset[str]
+    states: frozenset[State]
     text: Optional[str]
     rect: Optional[Rect]
     children: list["Node"] = field(default_factory=list)
@@ -566,30 +576,36 @@ class Node:
         for child in self.children:
             yield from child.walk()
 
-    def find_all(self, role: Optional[str] = None, name: Optional[str] = None,
+    def find_all(self, role: Optional[Role] = None, name: Optional[str] = None,
                  where: Optional[Callable[["Node"], bool]] = None) -> list["Node"]:
         return [n for n in self.walk()
                 if (role is None or n.role == role) and (name is None or n.name == name)
                 and (where is None or where(n))]
 
-    def find(self, role: Optional[str] = None, name: Optional[str] = None,
+    def find(self, role: Optional[Role] = None, name: Optional[str] = None,
              where: Optional[Callable[["Node"], bool]] = None) -> Optional["Node"]:
         found = self.find_all(role, name, where)
         return found[0] if found else None
 
     @property
     def showing(self) -> bool:
-        return "showing" in self.states
+        return State.SHOWING in self.states
 
-    def has(self, *states: str) -> bool:
+    def has(self, *states: State) -> bool:
         return all(s in self.states for s in states)
 
     def outline(self, depth: int = 0) -> str:
-        line = (f"{'  ' * depth}{self.role} {self.name!r} {self.rect or ''} "
-                f"[{', '.join(sorted(self.states))}]")
+        line = (f"{'  ' * depth}{_spelled(self.role)} {self.name!r} {self.rect or ''} "
+                f"[{', '.join(sorted(_spelled(s) for s in self.states))}]")
         if self.text:
             line += f" text={self.text[:40]!r}"
         return "\n".join([line] + [c.outline(depth + 1) for c in self.children])
+
+
+def _spelled(value) -> str:
+    """A role or state as this at-spi release prints it, for a person to read.
+    (The Windows probe's nodes, in ../win32, carry plain names instead.)"""
+    return getattr(value, "value_nick", str(value))
 
 
 _pyatspi = None
@@ -607,10 +623,10 @@ def _atspi():
     return _pyatspi
 
 
-def states_of(acc) -> frozenset[str]:
-    """The state names of one live accessible object, read now."""
-    pyatspi = _atspi()
-    return frozenset(pyatspi.stateToString(s) for s in acc.getState().getStates())
+def states_of(acc) -> frozenset[State]:
+    """The states of one live accessible object, read now."""
+    _atspi()  # gives the live objects pyatspi's names, getState among them
+    return frozenset(State(s) for s in acc.getState().getStates())
 
 
 def text_of(acc) -> Optional[str]:
@@ -623,8 +639,8 @@ def text_of(acc) -> Optional[str]:
 def _read_node(acc, skip_hidden: bool) -> Optional[Node]:
     pyatspi = _atspi()
     states = states_of(acc)
-    role = acc.getRoleName()
-    if skip_hidden and "showing" not in states and role not in ("application",):
+    role = Role(acc.getRole())
+    if skip_hidden and State.SHOWING not in states and role != Role.APPLICATION:
         return None
     text = text_of(acc)
     rect = None
@@ -993,7 +1009,7 @@ class Program:
         found = []
         for i in range(app.childCount):
             acc = app.getChildAtIndex(i)
-            if acc is not None and "showing" in states_of(acc):
+            if acc is not None and State.SHOWING in states_of(acc):
                 found.append((acc, acc.name or ""))
         return found
 

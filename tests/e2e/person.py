@@ -22,8 +22,8 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Optional, Sequence
 
-from desktop import (DEFAULT_TIMEOUT, Node, Program, Rect, Session, Window, holds_throughout,
-                     lines, states_of, text_of, wait_for)
+from desktop import (DEFAULT_TIMEOUT, Node, Program, Rect, Role, Session, State, Window,
+                     holds_throughout, lines, states_of, text_of, wait_for)
 
 HERE = Path(__file__).resolve().parent
 
@@ -161,19 +161,19 @@ def result_texts() -> list[tuple[int, int, str]]:
 
 def message_text(box: Node) -> str:
     """The whole text of a message box, as a screen reader would read it."""
-    label = box.find("label")
+    label = box.find(Role.LABEL)
     if label is None:
         return ""
     return lines(label.text or label.name)
 
 
 def is_main(node: Node) -> bool:
-    return node.name == TITLE and node.find("menu bar") is not None
+    return node.name == TITLE and node.find(Role.MENU_BAR) is not None
 
 
 def is_message_box(node: Node) -> bool:
-    return (node.name == TITLE and node.find("menu bar") is None
-            and node.find("push button", "OK") is not None)
+    return (node.name == TITLE and node.find(Role.MENU_BAR) is None
+            and node.find(Role.PUSH_BUTTON, "OK") is not None)
 
 
 def is_about(node: Node) -> bool:
@@ -264,10 +264,10 @@ class Person:
     def _controls(self) -> dict:
         if self._control_accs is None:
             main = self.main_node()
-            controls = {"question": main.find("text"),
-                        "next": main.find("push button", NEXT_CAPTION)}
+            controls = {"question": main.find(Role.TEXT),
+                        "next": main.find(Role.PUSH_BUTTON, NEXT_CAPTION)}
             for answer in ANSWERS:
-                controls[answer] = main.find("radio button", answer)
+                controls[answer] = main.find(Role.RADIO_BUTTON, answer)
             missing = [k for k, v in controls.items() if v is None]
             assert not missing, f"the main window shows no {missing}:\n{main.outline()}"
             self._control_accs = {k: v.acc for k, v in controls.items()}
@@ -290,13 +290,13 @@ class Person:
                     raise
                 self._control_accs = None
                 self._main_acc = None
-        checked = [a for a in ANSWERS if "checked" in states[a]]
-        focused = [k for k in (*ANSWERS, "next", "question") if "focused" in states[k]]
+        checked = [a for a in ANSWERS if State.CHECKED in states[a]]
+        focused = [k for k in (*ANSWERS, "next", "question") if State.FOCUSED in states[k]]
         names = {"next": NEXT_CAPTION, "question": "text"}
         return MainState(
             question=question,
             checked=checked[0] if len(checked) == 1 else ("/".join(checked) or None),
-            next_enabled="enabled" in states["next"],
+            next_enabled=State.ENABLED in states["next"],
             focused=names.get(focused[0], focused[0]) if focused else None,
         )
 
@@ -333,7 +333,7 @@ class Person:
         Read once: the window stays where it is (the start-up tests check where).
         """
         if self._origin is None:
-            bar = self.main_node().find("menu bar")
+            bar = self.main_node().find(Role.MENU_BAR)
             assert bar is not None and bar.rect is not None
             self._origin = (bar.rect.x, bar.rect.bottom)
         return self._origin
@@ -363,7 +363,7 @@ class Person:
         window = self.program.wait_window("the message box's window",
                                           lambda w: w.id != main_id and not w.is_menu)
         if how == "click":
-            ok = box.find("push button", "OK")
+            ok = box.find(Role.PUSH_BUTTON, "OK")
             self.session.click(*ok.rect.center)
         else:
             self.session.move(*box.rect.center)
@@ -391,7 +391,7 @@ class Person:
     # -- answering by mouse
 
     def radio(self, answer: str) -> Node:
-        node = self.main_node().find("radio button", answer)
+        node = self.main_node().find(Role.RADIO_BUTTON, answer)
         assert node is not None, f"no radio button {answer!r}"
         return node
 
@@ -481,13 +481,13 @@ class Person:
 
     def menu_item(self, caption: str, timeout: float = DEFAULT_TIMEOUT) -> Node:
         return wait_for(f"menu item {caption!r} on screen",
-                        lambda: self.main_node().find("menu item", caption, lambda n: n.showing),
+                        lambda: self.main_node().find(Role.MENU_ITEM, caption, lambda n: n.showing),
                         timeout)
 
     def showing_menu_item(self, caption: str, timeout: float = DEFAULT_TIMEOUT) -> Node:
         def find():
             for top in self.tops():
-                item = top.find("menu item", caption,
+                item = top.find(Role.MENU_ITEM, caption,
                                 lambda n: n.showing and n.rect is not None and n.rect.w > 0)
                 if item is not None:
                     return item

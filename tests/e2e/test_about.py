@@ -3,7 +3,7 @@ the ways it closes and does not close, and the pass that waits behind it."""
 
 import unittest
 
-from desktop import holds_throughout, wait_for
+from desktop import Role, State, holds_throughout, wait_for
 from person import (ABOUT_CLIENT_SIZE, ABOUT_OK, ABOUT_POSITION, ABOUT_TITLE, ANSWERS,
                     DEVELOPER_LINK, DEVELOPER_MAIL, NEXT_BUTTON, SITE_HOST, SITE_LINK, TITLE,
                     ProgramTestCase, is_about)
@@ -82,7 +82,7 @@ class AboutDialog(ProgramTestCase):
                     user.session.click(*about.close_box())
                 else:
                     wait_for("Ok to have the focus", lambda: user.program.read(
-                        user.top(is_about).acc).find("push button", "Ok").has("focused"))
+                        user.top(is_about).acc).find(Role.PUSH_BUTTON, "Ok").has(State.FOCUSED))
                     user.session.key("space")
                 wait_for(f"About to close by its {close_by}", lambda: not self.about_is_up(user))
                 self.assertTrue(user.program.running, "closing About leaves the program running")

@@ -4,7 +4,7 @@ Alt+F4 end it at once with status 0, showing nothing on the way out."""
 import time
 import unittest
 
-from desktop import WaitTimeout
+from desktop import Role, WaitTimeout
 from person import TITLE, ProgramTestCase, is_about, is_message_box
 
 # How the program is left, at which question (from 1), with which answer chosen.
@@ -49,7 +49,7 @@ class Leaving(ProgramTestCase):
                         for node in user.tops():
                             if is_message_box(node) or is_about(node):
                                 shown.add(node.name)
-                            if node.name == TITLE and node.find("label") is not None:
+                            if node.name == TITLE and node.find(Role.LABEL) is not None:
                                 shown.add("a box with a text")
                     except Exception:  # noqa: BLE001 - the program is going away
                         pass

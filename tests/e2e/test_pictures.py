@@ -8,7 +8,7 @@ kept in the build tree (E2E_SHOTS_DIR) for a person to look at."""
 
 import unittest
 
-from desktop import Image, Rect, is_dark, is_link_blue, is_white
+from desktop import Image, Rect, Role, is_dark, is_link_blue, is_white
 from person import (ABOUT_CLIENT_SIZE, ABOUT_OK, ABOUT_TEXT, ANSWER_GROUP, DEVELOPER_LINK,
                     NEXT_BUTTON, QUESTION_BOX, QUESTION_COUNT, SITE_LINK, Person, is_about,
                     message_text, session)
@@ -100,8 +100,8 @@ class Moments(unittest.TestCase):
         frame = self.intro_frame
         drawn = image.nonblack_bbox()
         self.assertTrue(frame.contains(drawn), f"drawn {drawn} outside the box {frame}")
-        label = node.find("label").rect
-        ok = node.find("push button", "OK").rect
+        label = node.find(Role.LABEL).rect
+        ok = node.find(Role.PUSH_BUTTON, "OK").rect
         self.assertTrue(label.bottom <= ok.y, "the OK button sits below the text")
         self.assertIsNotNone(image.bbox(is_dark, label), "the instruction's text is drawn")
         for point in image.points(is_dark, node.rect):
@@ -143,7 +143,7 @@ class Moments(unittest.TestCase):
         self.assertTrue(near(Rect(drawn.x, group.y, drawn.w, group.h), group, 4),
                         f"the group's frame {drawn} is not its rectangle {group}")
         interior = image.pixel(*group.center)
-        radios = self.main_node.find_all("radio button")
+        radios = self.main_node.find_all(Role.RADIO_BUTTON)
         self.assertEqual(len(radios), 3)
         for radio in radios:
             with self.subTest(answer=radio.name):
@@ -178,7 +178,7 @@ class Moments(unittest.TestCase):
 
     def test_choosing_changes_only_the_answer_and_next(self):
         before, after = self.question, self.chosen
-        chosen = self.chosen_node.find("radio button", self.chosen_answer).rect
+        chosen = self.chosen_node.find(Role.RADIO_BUTTON, self.chosen_answer).rect
         client = Rect(self.origin[0], self.origin[1], QUESTION_BOX.w + 1, 286)
         top = Rect(client.x, client.y, client.w, ANSWER_GROUP.y + 2)
         self.assertIsNone(after.difference_bbox(before, top), "the question box changed")
@@ -202,7 +202,7 @@ class Moments(unittest.TestCase):
     def test_result_box_keeps_its_lines(self):
         image, node = self.result, self.result_node
         text = message_text(node)
-        label = node.find("label").rect
+        label = node.find(Role.LABEL).rect
         self.assertLessEqual(label.w, self.screen[0] // 2 + 1, "at most half the screen wide")
         self.assertEqual(ink_rows(image, label), text.count("\n") + 1,
                          "one drawn line for each line of the text")
@@ -210,7 +210,7 @@ class Moments(unittest.TestCase):
         self.assertTrue(label.grown(1).contains(dark), f"text drawn at {dark} beyond {label}")
         widest = dark.w
         self.assertGreater(widest, label.w * 0.8, "the box is sized to its text")
-        ok = node.find("push button", "OK").rect
+        ok = node.find(Role.PUSH_BUTTON, "OK").rect
         self.assertTrue(node.rect.contains(ok) and ok.y >= label.bottom)
 
     # -- the About dialog

@@ -112,6 +112,13 @@ class Orca:
         words = spoken(words)
         return self.wait_said(repr(words), lambda said: words in said, since, timeout)
 
+    def wait_hearing_button(self, caption: str, since: int) -> str:
+        """Waits for a button to be named with its role, in the words of either
+        Orca: 43 says "push button", 48 says "button"."""
+        heard = re.compile(rf"{re.escape(spoken(caption))} (push )?button\b")
+        return self.wait_said(f"the button {caption!r}", lambda said: heard.search(said), since,
+                              SPEECH_TIMEOUT)
+
 
 _orca: Orca | None = None
 
@@ -152,7 +159,7 @@ class ScreenReaderUser(ProgramTestCase):
             user.key_answer(choices[number - 1][0])
             mark = self.orca.mark()
             user.tab_until(NEXT_CAPTION, lambda s: s.focused == NEXT_CAPTION)
-            self.orca.wait_saying(f"{NEXT_CAPTION} push button", mark)
+            self.orca.wait_hearing_button(NEXT_CAPTION, mark)
             mark = self.orca.mark()
             user.session.key(ways[number % 2])
             if number < QUESTION_COUNT:
@@ -177,7 +184,7 @@ class ScreenReaderUser(ProgramTestCase):
         user.open_about()
         sentence = f"Разработал {DEVELOPER_NAME}, специально для сайта {SITE_HOST}"
         self.orca.wait_saying(sentence, since)
-        self.orca.wait_saying("Ok push button", since)
+        self.orca.wait_hearing_button("Ok", since)
 
         # Flat review (Orca's desktop layout: keypad 7, the line above) sees
         # every label of the first line: the sentence and both links.

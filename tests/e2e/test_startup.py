@@ -3,7 +3,7 @@ where it belongs, with the first question and the start tone."""
 
 import unittest
 
-from desktop import decode_samples, holds_throughout
+from desktop import Role, decode_samples, holds_throughout
 from person import (ANSWER_GROUP, ANSWERS, MAIN_CLIENT_SIZE, MAIN_POSITION, NEXT_BUTTON,
                     NEXT_CAPTION, QUESTION_BOX, TITLE, TONE_HZ, TONE_SECONDS, ProgramTestCase,
                     intro_text, is_main, message_text)
@@ -18,7 +18,7 @@ class InstructionBox(ProgramTestCase):
                          "while the instruction is up it is the program's only mapped window")
         self.assertEqual(box.name, TITLE)
         self.assertEqual(message_text(box), intro_text())
-        self.assertEqual([b.name for b in box.find_all("push button")], ["OK"])
+        self.assertEqual([b.name for b in box.find_all(Role.PUSH_BUTTON)], ["OK"])
         self.assertFalse(any(is_main(n) for n in user.tops()),
                          "the main window is not showing behind the instruction")
 
@@ -59,7 +59,7 @@ class MainWindow(ProgramTestCase):
         self.assertEqual(main.title, TITLE)
 
         node = user.main_node()
-        bar = node.find("menu bar")
+        bar = node.find(Role.MENU_BAR)
         self.assertEqual(bar.rect.x, client.x)
         self.assertEqual(bar.rect.y, client.y, "the menu bar is at the top of the window")
         origin = user.client_origin()
@@ -67,18 +67,18 @@ class MainWindow(ProgramTestCase):
                          f"client area below the menu bar (window {client}, menu bar {bar.rect})")
 
         controls = {
-            "question box": (node.find("text"), QUESTION_BOX),
-            "answer group": (node.find("panel", where=lambda n: n.find("radio button") is not None),
+            "question box": (node.find(Role.TEXT), QUESTION_BOX),
+            "answer group": (node.find(Role.PANEL, where=lambda n: n.find(Role.RADIO_BUTTON) is not None),
                              ANSWER_GROUP),
-            "Next": (node.find("push button", NEXT_CAPTION), NEXT_BUTTON),
+            "Next": (node.find(Role.PUSH_BUTTON, NEXT_CAPTION), NEXT_BUTTON),
         }
         for name, (control, expected) in controls.items():
             with self.subTest(control=name):
                 self.assertIsNotNone(control, f"{name} is not on the accessibility bus")
                 self.assertEqual(control.rect.relative_to(origin), expected)
         group = controls["answer group"][0]
-        self.assertEqual([r.name for r in group.find_all("radio button")], list(ANSWERS))
-        rects = [r.rect for r in group.find_all("radio button")]
+        self.assertEqual([r.name for r in group.find_all(Role.RADIO_BUTTON)], list(ANSWERS))
+        rects = [r.rect for r in group.find_all(Role.RADIO_BUTTON)]
         self.assertTrue(all(group.rect.contains(r) for r in rects), "answers lie in their group")
         self.assertTrue(all(a.x == b.x and a.bottom <= b.y for a, b in zip(rects, rects[1:])),
                         f"the answers stand in one column, top to bottom: {rects}")

@@ -224,8 +224,11 @@ private slots:
     void linksHandTheirAddressToTheOpenerAndKeepTheDialogOpen()
     {
         FakeOpener opener;
+        // One click at a time: the opener runs detached, and two of them
+        // writing the log at once would interleave their lines.
         WhileOpen([&] {
             Click(WidgetOf(Form2->Label2));
+            QCOMPARE(opener.Calls(1).size(), 1);
             Click(WidgetOf(Form2->Label3));
             QVERIFY(Dialog()->isVisible());
         });
