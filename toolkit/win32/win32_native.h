@@ -67,10 +67,14 @@ struct TControl::Impl {
     std::vector<HWND> items;  // radio groups: one button per item
     std::vector<std::wstring> itemTexts;
     std::int32_t checked = -1;
+    // Radio groups: set while an item takes the focus, when Windows clicks an
+    // unchecked radio button of its own accord; that click is no pick.
+    bool itemTakingFocus = false;
     std::wstring text;  // caption, or a memo's text until its edit is made
     bool enabled = true;
     RECT bounds{};
-    HFONT ownFont = nullptr;  // null while the control shares the form's font
+    HFONT ownFont = nullptr;   // null while the control shares the form's font
+    HFONT editFont = nullptr;  // memos: their own font, in a face fit for shaping
     bool hasOwnFont = false;
     TFont ownFontSpec;  // what ownFont is made from, at the form's DPI
     COLORREF textColor = 0;
