@@ -86,6 +86,13 @@ def make_prefix(prefix: Path, env: dict[str, str]) -> None:
         shutil.copy2(font, fonts / font.name)
 
 
+def copy_prefix(template: Path, prefix: Path) -> None:
+    """A private copy of the prepared prefix, every file its own: /tmp may be
+    a tmpfs, where no hard link to the build tree can be made, and a Wine
+    that writes to a shared file would change the template for every test."""
+    shutil.copytree(template, prefix, symlinks=True)
+
+
 class Window:
     """A top-level window as the probe saw it, with its controls."""
 
@@ -203,12 +210,7 @@ class WineSession:
         prefix = Path(self.env["WINEPREFIX"])
         template = os.environ.get("WIN32_TEMPLATE")
         if template and (Path(template) / "system.reg").exists():
-            # Hard links: nothing in a prefix but the registry is written
-            # to, and the registry is copied.
-            _run(["cp", "-al", template, str(prefix)], self.env, timeout=120)
-            for hive in ("system.reg", "user.reg", "userdef.reg"):
-                (prefix / hive).unlink()
-                shutil.copy2(Path(template) / hive, prefix / hive)
+            copy_prefix(Path(template), prefix)
         else:
             make_prefix(prefix, self.env)
         entries: dict[str, dict[str, object]] = {
@@ -238,11 +240,15 @@ class WineSession:
             except OSError:
                 pass
             self._probe = None
-        if self.env:
-            subprocess.run(["wineserver", "-k"], env=self.env, timeout=30,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.processes.end_all()
-        shutil.rmtree(self.workdir, ignore_errors=True)
+        try:
+            if self.env:
+                subprocess.run(["wineserver", "-k"], env=self.env, timeout=30,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        finally:
+            try:
+                self.processes.end_all()
+            finally:
+                shutil.rmtree(self.workdir, ignore_errors=True)
 
     # -- the program
 
