@@ -19,6 +19,10 @@ class KeyboardFocus(WineTestCase, test_passes.KeyboardFocus):
     pass
 
 
+class FocusIsNoAnswer(WineTestCase, test_passes.FocusIsNoAnswer):
+    pass
+
+
 class NextWithoutAnswer(WineTestCase, test_passes.NextWithoutAnswer):
     pass
 
