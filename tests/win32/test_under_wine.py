@@ -23,7 +23,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wine_session import copy_prefix  # noqa: E402
+from wine_session import copy_prefix, remove_server_folder  # noqa: E402
 
 TITLE = "Оценка уровня общительности (тест Н.Ю.Варгунцева)"
 INTRO_START = "Вашему вниманию предлагается несколько простых вопросов."
@@ -138,6 +138,7 @@ class Session:
                 display.send_signal(signal.SIGTERM)
                 display.wait(10)
         finally:
+            remove_server_folder(Path(self.home, "prefix"))
             shutil.rmtree(self.home, ignore_errors=True)
 
 

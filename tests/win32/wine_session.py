@@ -93,6 +93,21 @@ def copy_prefix(template: Path, prefix: Path) -> None:
     shutil.copytree(template, prefix, symlinks=True)
 
 
+def remove_server_folder(prefix: Path) -> None:
+    """Removes the folder the wineserver of a prefix kept its socket in, named
+    after the prefix's device and inode: Wine leaves it in /tmp, in
+    /tmp/.wine-UID (Wine 8) or /tmp/wine-XXXXXX (Debian's Wine 10), when the
+    server ends. Call it once the server is stopped, before the prefix goes."""
+    try:
+        info = prefix.stat()
+    except OSError:
+        return
+    name = f"server-{info.st_dev:x}-{info.st_ino:x}"
+    temp = Path(tempfile.gettempdir())
+    for folder in [*temp.glob(f".wine-*/{name}"), *temp.glob(f"wine-*/{name}")]:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 class Window:
     """A top-level window as the probe saw it, with its controls."""
 
@@ -248,6 +263,7 @@ class WineSession:
             try:
                 self.processes.end_all()
             finally:
+                remove_server_folder(self.workdir / "prefix")
                 shutil.rmtree(self.workdir, ignore_errors=True)
 
     # -- the program
