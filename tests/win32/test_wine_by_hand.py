@@ -18,7 +18,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
 from desktop import _run, wait_for  # noqa: E402
 from person import (BANDS, POINTS, QUESTION_COUNT, TITLE, band_of,  # noqa: E402
-                    is_message_box, message_text, result_texts, shots_dir)
+                    is_message_box, message_text, questions, result_texts, shots_dir)
 from wine_person import window_node  # noqa: E402
 from wine_session import WineSession  # noqa: E402
 
@@ -54,9 +54,15 @@ class ByHand(unittest.TestCase):
                         lambda: [w for w in self.titled_windows() if w != box], 30)[0]
         self.session.xdotool("windowactivate", "--sync", main)
 
+        # The two longest questions fill the box most: their pictures are
+        # kept to be looked at.
+        texts = questions()
+        longest = sorted(range(len(texts)), key=lambda i: len(texts[i]))[-2:]
         # At every question the first answer has the focus and none is
         # chosen: Down picks "Иногда"; Tab goes to Next, Enter presses it.
         for number in range(1, QUESTION_COUNT + 1):
+            if number - 1 in longest:
+                self.session.screenshot(shots_dir() / f"wine-by-hand-question-{number}.png")
             self.press("Down", f"Down to pick an answer at question {number}")
             self.press("Tab", f"Tab to reach Next at question {number}")
             if number < QUESTION_COUNT:
