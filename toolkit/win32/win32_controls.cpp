@@ -147,14 +147,6 @@ HFONT TControl::Impl::Font() const
     return ownFont != nullptr ? ownFont : form->Native()->font;
 }
 
-HFONT TControl::Impl::RemakeEditFont()
-{
-    HFONT previous = editFont;
-    editFont =
-        MakeFont(hasOwnFont ? ownFontSpec : form->Font(), form->Native()->dpi, FontUse::editText);
-    return previous;
-}
-
 void TControl::Impl::ApplyFont()
 {
     if (hwnd == nullptr)

@@ -94,7 +94,7 @@ bool HasCyrillicFace(const std::wstring& face)
 // Uniscribe: the designed face where it is there itself, else Tahoma, which
 // every Windows since XP and every Wine (its own copy) has. Wine 10.0's
 // shaping of Liberation Sans, the stand-in for the rest, faults in its
-// mark-to-mark positioning and draws "д" in its Bulgarian form.
+// mark-to-mark positioning, and draws "д" wrongly where it does not.
 std::wstring EditFace(const std::string& designed)
 {
     const std::wstring face = Widen(designed);
@@ -143,6 +143,14 @@ HFONT MakeFont(const TFont& font, int dpi, FontUse use)
                              (font.Style & fsBold) ? FW_BOLD : FW_NORMAL,
                              (font.Style & fsItalic) ? TRUE : FALSE,
                              (font.Style & fsUnderline) ? TRUE : FALSE, last.face);
+}
+
+HFONT TControl::Impl::RemakeEditFont()
+{
+    HFONT previous = editFont;
+    editFont =
+        MakeFont(hasOwnFont ? ownFontSpec : form->Font(), form->Native()->dpi, FontUse::editText);
+    return previous;
 }
 
 HINSTANCE Instance()
