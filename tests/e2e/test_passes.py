@@ -206,5 +206,65 @@ class NextWithoutAnswer(ProgramTestCase):
             "the second click neither skipped a question nor brought up a box")
 
 
+# The keys that pick at a question, from the first answer with the focus and
+# none chosen, and the answer each leaves chosen: the arrows go round the
+# column's ends.
+ARROW_PICKS = (
+    (("Down",), "Иногда"),
+    (("Up",), "Нет"),
+    (("Right",), "Иногда"),
+    (("Down", "Down"), "Нет"),
+    (("Left",), "Нет"),
+    (("space",), "Да"),
+    (("Down", "Up"), "Да"),
+)
+
+
+class FocusIsNoAnswer(ProgramTestCase):
+    """The focus that every question gives the answers picks none of them: each
+    question opens with no answer and Next disabled, and only the user's keys
+    pick, so the score counts nothing but what was picked."""
+
+    def assert_opens_unanswered(self, user, number):
+        self.assertEqual(user.state().question, user.questions[number - 1])
+        wait_for(f"the focus on the first answer at question {number}",
+                 lambda: user.state().focused == ANSWERS[0], 3.0)
+        self.assertTrue(holds_throughout(
+            lambda: (lambda s: s.checked is None and not s.next_enabled)(user.state()), 0.5),
+            f"question {number} opened with {user.state().checked!r} chosen "
+            f"or {NEXT_CAPTION} enabled, though nothing was picked")
+
+    def test_every_question_opens_unanswered_and_arrows_pick(self):
+        user = self.person()
+        user.begin()
+        user.focus_main()
+        choices = []
+        for number in range(1, QUESTION_COUNT + 1):
+            self.assert_opens_unanswered(user, number)
+            keys, expected = ARROW_PICKS[(number - 1) % len(ARROW_PICKS)]
+            user.session.key(*keys)
+            wait_for(f"{keys} to pick {expected!r} at question {number}",
+                     lambda: (lambda s: s.checked == expected and s.focused == expected
+                              and s.next_enabled)(user.state()), 5.0)
+            choices.append((expected,))
+            user.answer(number, (), "keyboard")
+        score = score_of(choices)
+        text = message_text(user.message_box())
+        self.assertTrue(text.startswith(BANDS[band_of(score)][2]),
+                        f"the picks score {score}; the box shows {text[:80]!r}")
+        user.dismiss_box("Return")
+        self.assert_opens_unanswered(user, 1)
+
+    def test_tab_back_to_the_answers_picks_none(self):
+        user = self.person()
+        user.begin()
+        user.focus_main()
+        seen = [user.press_tab().focused for _ in range(2)]
+        self.assertEqual(seen, ["text", ANSWERS[0]], "Tab goes round the question box")
+        self.assertTrue(nothing_happens(user, user.state()),
+                        "the focus Tab gave the answers picked one")
+        self.assertIsNone(user.state().checked)
+
+
 if __name__ == "__main__":
     unittest.main()

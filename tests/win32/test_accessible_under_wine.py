@@ -12,6 +12,7 @@ It runs on the release .exe that the win32.prepare set-up makes (CTest's
 WIN32_* settings).
 """
 import json
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -39,6 +40,8 @@ class AccessibleUnderWine(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.work = Path(tempfile.mkdtemp(prefix="wine-accessible-"))
+        # Class cleanups run even when this set-up fails half-way.
+        cls.addClassCleanup(shutil.rmtree, cls.work, ignore_errors=True)
         cls.probe_exe = cls.work / "accessible_probe.exe"
         subprocess.run([MINGW_CXX, "-std=c++20", "-O1", "-static", "-o", str(cls.probe_exe),
                         str(HERE / "accessible_probe.cpp"),
@@ -46,11 +49,7 @@ class AccessibleUnderWine(unittest.TestCase):
                        check=True, timeout=180)
         cls.session = WineSession("desktop", name="accessible")
         cls.session.__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.stop()
-        subprocess.run(["rm", "-rf", str(cls.work)], check=False)
+        cls.addClassCleanup(cls.session.stop)
 
     def controls(self):
         output = subprocess.run([WINE, str(self.probe_exe)], env=self.session.env, check=True,

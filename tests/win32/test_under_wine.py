@@ -20,6 +20,10 @@ import sys
 import tempfile
 import time
 import unittest
+from pathlib import Path
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wine_session import copy_prefix, remove_server_folder  # noqa: E402
 
 TITLE = "Оценка уровня общительности (тест Н.Ю.Варгунцева)"
 INTRO_START = "Вашему вниманию предлагается несколько простых вопросов."
@@ -72,14 +76,7 @@ class Session:
                         HOME=self.home, XDG_CACHE_HOME=os.path.join(self.home, "cache"))
 
     def prepare_prefix(self):
-        # A copy of the prepared prefix, by hard links: only its registry
-        # changes, and that is copied.
-        prefix = self.env["WINEPREFIX"]
-        template = os.environ["WIN32_TEMPLATE"]
-        run(["cp", "-al", template, prefix], 120)
-        for hive in ("system.reg", "user.reg", "userdef.reg"):
-            os.unlink(os.path.join(prefix, hive))
-            shutil.copy2(os.path.join(template, hive), os.path.join(prefix, hive))
+        copy_prefix(Path(os.environ["WIN32_TEMPLATE"]), Path(self.env["WINEPREFIX"]))
         # Wine draws the frames itself: the X window is then the whole
         # Windows window, caption and menu bar included.
         run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Decorated", "/d", "N",
@@ -128,18 +125,21 @@ class Session:
                f"{right - left}x{bottom - top}+{left}+{top}", path)
 
     def close(self):
-        for process in reversed(self.processes[1:]):
-            if process.poll() is None:
-                process.kill()
-                process.wait(10)
-        if self.env is not None:
-            subprocess.run(["wineserver", "-k"], env=self.env, timeout=30,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if self.processes:
-            display = self.processes[0]
-            display.send_signal(signal.SIGTERM)
-            display.wait(10)
-        shutil.rmtree(self.home, ignore_errors=True)
+        try:
+            for process in reversed(self.processes[1:]):
+                if process.poll() is None:
+                    process.kill()
+                    process.wait(10)
+            if self.env is not None:
+                subprocess.run(["wineserver", "-k"], env=self.env, timeout=30,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if self.processes:
+                display = self.processes[0]
+                display.send_signal(signal.SIGTERM)
+                display.wait(10)
+        finally:
+            remove_server_folder(Path(self.home, "prefix"))
+            shutil.rmtree(self.home, ignore_errors=True)
 
 
 def titled(windows, title):

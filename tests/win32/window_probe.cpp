@@ -114,6 +114,35 @@ std::string Query(HWND window, int what)
     return fontAnswer;
 }
 
+// An edit control's lines as it wrapped them, each with where its first and
+// last letters stand in the client area, and the client area's size: what
+// shows whether a line runs past the box or below it.
+std::string EditLines(HWND edit)
+{
+    if (ClassOf(edit) != L"Edit")
+        return "null";
+    RECT client;
+    GetClientRect(edit, &client);
+    std::string lines = "{\"client\":[" + std::to_string(client.right) + "," +
+                        std::to_string(client.bottom) + "],\"lines\":[";
+    const std::wstring whole = TextOf(edit);
+    const int count = int(SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
+    for (int line = 0; line < count; ++line) {
+        const int start = int(SendMessageW(edit, EM_LINEINDEX, line, 0));
+        const int length = int(SendMessageW(edit, EM_LINELENGTH, start, 0));
+        // Cut from the whole text: Wine copies only part of a line that
+        // EM_GETLINE is asked for from another process.
+        const std::wstring text = whole.substr(size_t(start), size_t(length));
+        const LRESULT first = SendMessageW(edit, EM_POSFROMCHAR, start, 0);
+        const LRESULT last =
+            SendMessageW(edit, EM_POSFROMCHAR, start + (length > 0 ? length - 1 : 0), 0);
+        lines += (line > 0 ? "," : "") + std::string("{\"text\":") + Quoted(text) +
+                 ",\"top\":" + std::to_string(short(HIWORD(first))) +
+                 ",\"last_x\":" + std::to_string(short(LOWORD(last))) + "}";
+    }
+    return lines + "]}";
+}
+
 struct Owner {
     long long id;
     HWND focus;  // the focused control of the window's thread
@@ -130,13 +159,13 @@ BOOL CALLBACK ReportControl(HWND control, LPARAM data)
     const std::wstring text = TextOf(control);
     std::printf("{\"kind\":\"control\",\"top\":%lld,\"parent\":%lld,\"class\":%s,\"text\":%s,"
                 "\"screen\":%s,\"enabled\":%s,\"visible\":%s,\"focused\":%s,\"checked\":%s,"
-                "\"radio\":%s,\"font\":%s}\n",
+                "\"radio\":%s,\"font\":%s,\"edit\":%s}\n",
                 owner->id, reinterpret_cast<long long>(GetParent(control)),
                 Quoted(ClassOf(control)).c_str(), Quoted(text).c_str(), Rect(place).c_str(),
                 Bool(IsWindowEnabled(control)), Bool(IsWindowVisible(control)),
                 Bool(owner->focus == control), Bool(checked),
                 Bool(button && (style & BS_TYPEMASK) == BS_RADIOBUTTON),
-                readFonts ? Query(control, 0).c_str() : "null");
+                readFonts ? Query(control, 0).c_str() : "null", EditLines(control).c_str());
     return TRUE;
 }
 

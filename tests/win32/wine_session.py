@@ -86,6 +86,28 @@ def make_prefix(prefix: Path, env: dict[str, str]) -> None:
         shutil.copy2(font, fonts / font.name)
 
 
+def copy_prefix(template: Path, prefix: Path) -> None:
+    """A private copy of the prepared prefix, every file its own: /tmp may be
+    a tmpfs, where no hard link to the build tree can be made, and a Wine
+    that writes to a shared file would change the template for every test."""
+    shutil.copytree(template, prefix, symlinks=True)
+
+
+def remove_server_folder(prefix: Path) -> None:
+    """Removes the folder the wineserver of a prefix kept its socket in, named
+    after the prefix's device and inode: Wine leaves it in /tmp, in
+    /tmp/.wine-UID (Wine 8) or /tmp/wine-XXXXXX (Debian's Wine 10), when the
+    server ends. Call it once the server is stopped, before the prefix goes."""
+    try:
+        info = prefix.stat()
+    except OSError:
+        return
+    name = f"server-{info.st_dev:x}-{info.st_ino:x}"
+    temp = Path(tempfile.gettempdir())
+    for folder in [*temp.glob(f".wine-*/{name}"), *temp.glob(f"wine-*/{name}")]:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 class Window:
     """A top-level window as the probe saw it, with its controls."""
 
@@ -203,12 +225,7 @@ class WineSession:
         prefix = Path(self.env["WINEPREFIX"])
         template = os.environ.get("WIN32_TEMPLATE")
         if template and (Path(template) / "system.reg").exists():
-            # Hard links: nothing in a prefix but the registry is written
-            # to, and the registry is copied.
-            _run(["cp", "-al", template, str(prefix)], self.env, timeout=120)
-            for hive in ("system.reg", "user.reg", "userdef.reg"):
-                (prefix / hive).unlink()
-                shutil.copy2(Path(template) / hive, prefix / hive)
+            copy_prefix(Path(template), prefix)
         else:
             make_prefix(prefix, self.env)
         entries: dict[str, dict[str, object]] = {
@@ -238,11 +255,16 @@ class WineSession:
             except OSError:
                 pass
             self._probe = None
-        if self.env:
-            subprocess.run(["wineserver", "-k"], env=self.env, timeout=30,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.processes.end_all()
-        shutil.rmtree(self.workdir, ignore_errors=True)
+        try:
+            if self.env:
+                subprocess.run(["wineserver", "-k"], env=self.env, timeout=30,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        finally:
+            try:
+                self.processes.end_all()
+            finally:
+                remove_server_folder(self.workdir / "prefix")
+                shutil.rmtree(self.workdir, ignore_errors=True)
 
     # -- the program
 

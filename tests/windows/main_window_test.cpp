@@ -210,6 +210,32 @@ private slots:
         QCOMPARE(Form1->RadioGroup1->ItemIndex(), 1);
     }
 
+    // From the first answer with none chosen, as every question opens: an
+    // arrow picks as a click does, round the column's ends.
+    void arrowsPickFromNothingChosen_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("picked");
+        QTest::newRow("Down") << int(Qt::Key_Down) << 1;
+        QTest::newRow("Right") << int(Qt::Key_Right) << 1;
+        QTest::newRow("Up") << int(Qt::Key_Up) << 2;
+        QTest::newRow("Left") << int(Qt::Key_Left) << 2;
+    }
+    void arrowsPickFromNothingChosen()
+    {
+        QFETCH(int, key);
+        QFETCH(int, picked);
+        Answer(0)->setFocus();
+        QCOMPARE(Form1->RadioGroup1->ItemIndex(), -1);
+        QVERIFY(!Next()->isEnabled());
+        QTest::keyClick(Answer(0), Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget(), Answer(picked));
+        QCOMPARE(Form1->RadioGroup1->ItemIndex(), picked);
+        QVERIFY2(Next()->isEnabled(), "the arrow's pick raised the group's OnClick");
+        Next()->click();
+        QCOMPARE(Score, 2 - picked);
+    }
+
     void focusedNextIsPressedByEnterAndBySpace_data()
     {
         QTest::addColumn<int>("key");

@@ -119,6 +119,7 @@ struct TControl::Impl {
     // Re-lays out children after a change of size or font.
     std::function<void()> relayout;
     QButtonGroup* buttons = nullptr;  // radio groups only
+    QObject* arrows = nullptr;        // radio groups: turns arrow keys into picks
     ~Impl() { delete widget.data(); }
 };
 

@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 namespace toolkit {
@@ -33,6 +34,37 @@ void ArrangeItems(TControl::Impl& impl)
         items[i]->setGeometry(8, top + i * itemHeight, box->width() - 10 - 8, itemHeight);
 }
 
+// Arrows pick the next or the previous item, round the column's ends, as a
+// click does, as on Windows. Qt's own arrows only move the focus while no
+// item is checked, which would leave Next disabled.
+class ArrowPicker : public QObject {
+public:
+    ArrowPicker(QButtonGroup* buttons, QObject* parent) : QObject(parent), buttons_(buttons) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool backwards = key == Qt::Key_Up || key == Qt::Key_Left;
+        if (!backwards && key != Qt::Key_Down && key != Qt::Key_Right)
+            return false;
+        const QList<QAbstractButton*> items = buttons_->buttons();
+        const auto at = items.indexOf(static_cast<QAbstractButton*>(watched));
+        if (at < 0)
+            return false;
+        const auto count = items.size();
+        QAbstractButton* next = items[(at + (backwards ? count - 1 : 1)) % count];
+        next->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        next->click();
+        return true;
+    }
+
+private:
+    QButtonGroup* buttons_;
+};
+
 // The group's radio buttons, one for each kept item, with the kept choice.
 void MakeItems(TControl::Impl& impl)
 {
@@ -44,6 +76,7 @@ void MakeItems(TControl::Impl& impl)
     int id = 0;
     for (const QString& item : impl.items) {
         auto* button = new QRadioButton(item, Box(impl));
+        button->installEventFilter(impl.arrows);
         impl.buttons->addButton(button, id++);
         impl.focusChain.push_back(button);
         button->show();
@@ -61,6 +94,7 @@ TRadioGroup::TRadioGroup(TForm* parent) : TControl(parent)
         impl->widget = box;
         impl->buttons = new QButtonGroup(box);
         impl->buttons->setExclusive(true);
+        impl->arrows = new ArrowPicker(impl->buttons, box);
         MakeItems(*impl);
         // Only a user's click or key raises idClicked; setChecked never does.
         QObject::connect(impl->buttons, &QButtonGroup::idClicked, box, [this](int) {

@@ -58,6 +58,8 @@ TControl::Impl::~Impl()
         DestroyWindow(hwnd);  // and the radio items inside it
     if (ownFont != nullptr)
         DeleteObject(ownFont);
+    if (editFont != nullptr)
+        DeleteObject(editFont);
 }
 
 namespace {
@@ -89,7 +91,10 @@ void MakeMemoWindow(TControl::Impl& impl)
     impl.hwnd = edit;
     EnableWindow(edit, impl.enabled);
     impl.Place();
+    HFONT previous = impl.RemakeEditFont();
     SendMessageW(edit, WM_SETFONT, WPARAM(impl.Font()), TRUE);
+    if (previous != nullptr)
+        DeleteObject(previous);
 }
 
 }  // namespace
@@ -137,6 +142,8 @@ void TControl::Impl::RealiseIfFormIs()
 
 HFONT TControl::Impl::Font() const
 {
+    if (editFont != nullptr)
+        return editFont;
     return ownFont != nullptr ? ownFont : form->Native()->font;
 }
 
@@ -144,7 +151,11 @@ void TControl::Impl::ApplyFont()
 {
     if (hwnd == nullptr)
         return;
+    // The edit lets go of its old font only when given the new one.
+    HFONT previous = kind == ControlKind::memo ? RemakeEditFont() : nullptr;
     SendMessageW(hwnd, WM_SETFONT, WPARAM(Font()), TRUE);
+    if (previous != nullptr)
+        DeleteObject(previous);
     for (HWND item : items)
         SendMessageW(item, WM_SETFONT, WPARAM(Font()), TRUE);
     ArrangeItems();

@@ -38,8 +38,11 @@ void AdjustFrame(RECT& frame, DWORD style, bool menu, DWORD extended, int dpi);
 
 // The designed face when it has Cyrillic, else a face near it that has.
 std::wstring CyrillicFace(const std::string& designed);
+// What a font is for: captions drawn by the controls, or an edit control's
+// text, which is shaped and may need another face (see EditFace).
+enum class FontUse { captions, editText };
 // A font of the Russian character set, its height scaled to the DPI.
-HFONT MakeFont(const TFont& font, int dpi);
+HFONT MakeFont(const TFont& font, int dpi, FontUse use = FontUse::captions);
 
 // The module's instance, for window classes.
 HINSTANCE Instance();
@@ -67,10 +70,14 @@ struct TControl::Impl {
     std::vector<HWND> items;  // radio groups: one button per item
     std::vector<std::wstring> itemTexts;
     std::int32_t checked = -1;
+    // Radio groups: set while an item takes the focus, when Windows clicks an
+    // unchecked radio button of its own accord; that click is no pick.
+    bool itemTakingFocus = false;
     std::wstring text;  // caption, or a memo's text until its edit is made
     bool enabled = true;
     RECT bounds{};
-    HFONT ownFont = nullptr;  // null while the control shares the form's font
+    HFONT ownFont = nullptr;   // null while the control shares the form's font
+    HFONT editFont = nullptr;  // memos: their own font, in a face fit for shaping
     bool hasOwnFont = false;
     TFont ownFontSpec;  // what ownFont is made from, at the form's DPI
     COLORREF textColor = 0;
@@ -92,6 +99,9 @@ struct TControl::Impl {
     void RealiseIfFormIs();
     void MakeItems();
     HFONT Font() const;
+    // Memos: makes their font again from their own or the form's; gives back
+    // the one it replaces, to be deleted once the edit has the new one.
+    HFONT RemakeEditFont();
     void ApplyFont();
     // Puts the window at its designed bounds, scaled to the form's DPI.
     void Place();

@@ -7,6 +7,31 @@
 namespace toolkit {
 namespace {
 
+// Windows, and Wine 10, send BN_CLICKED for a radio button that gets the
+// focus while unchecked, whoever gave it: the program at each question, Tab,
+// an arrow. Only a click, Space or an arrow (which the dialog keys handle) is
+// the user's pick, and each sends its own BN_CLICKED outside the focus change.
+LRESULT CALLBACK ItemProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                          DWORD_PTR data)
+{
+    auto* impl = reinterpret_cast<TControl::Impl*>(data);
+    switch (message) {
+    case WM_SETFOCUS: {
+        const bool outer = impl->itemTakingFocus;
+        impl->itemTakingFocus = true;
+        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+        impl->itemTakingFocus = outer;
+        return result;
+    }
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(window, ItemProc, 0);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
 // Radio items are children of their frame, which passes their clicks and
 // colour requests on: a click picks the item, the frame checks it itself.
 LRESULT CALLBACK GroupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -16,7 +41,7 @@ LRESULT CALLBACK GroupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     switch (message) {
     case WM_COMMAND: {
         const int item = impl->ItemOf(HWND(lParam));
-        if (HIWORD(wParam) == BN_CLICKED && item >= 0) {
+        if (HIWORD(wParam) == BN_CLICKED && item >= 0 && !impl->itemTakingFocus) {
             impl->Check(item);
             impl->click();
         }
@@ -62,6 +87,7 @@ void TControl::Impl::MakeItems()
         HWND item = MakeChild(hwnd, L"BUTTON", BS_RADIOBUTTON | (i == 0 ? WS_GROUP : 0));
         SetWindowTextW(item, itemTexts[i].c_str());
         SendMessageW(item, WM_SETFONT, WPARAM(Font()), FALSE);
+        SetWindowSubclass(item, ItemProc, 0, DWORD_PTR(this));
         EnableWindow(item, enabled);
         items.push_back(item);
     }

@@ -54,6 +54,30 @@ int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
     return 0;  // one is enough
 }
 
+HFONT CreateRussianFont(int height, int weight, BYTE italic, BYTE underline,
+                        const std::wstring& face)
+{
+    return CreateFontW(height, 0, 0, 0, weight, italic, underline, FALSE, RUSSIAN_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_SWISS, face.c_str());
+}
+
+// Whether the font mapper draws a font asked for by this name in this very
+// face: Wine answers the enumeration of a face it only substitutes (its "MS
+// Sans Serif" is drawn in Liberation Sans where that is installed).
+bool IsDrawnInItself(const std::wstring& face)
+{
+    HFONT font = CreateRussianFont(-11, FW_NORMAL, FALSE, FALSE, face);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, font);
+    wchar_t drawn[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, drawn);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return lstrcmpiW(drawn, face.c_str()) == 0;
+}
+
 bool HasCyrillicFace(const std::wstring& face)
 {
     LOGFONTW wanted{};
@@ -63,7 +87,22 @@ bool HasCyrillicFace(const std::wstring& face)
     HDC dc = GetDC(nullptr);
     EnumFontFamiliesExW(dc, &wanted, NoteFace, LPARAM(&found), 0);
     ReleaseDC(nullptr, dc);
-    return found;
+    return found && IsDrawnInItself(face);
+}
+
+// The face of an edit control's text, which Windows and Wine shape with
+// Uniscribe: the designed face where it is there itself, else Tahoma, which
+// every Windows since XP and every Wine (its own copy) has. Wine 10.0's
+// shaping of Liberation Sans, the stand-in for the rest, faults in its
+// mark-to-mark positioning, and draws "д" wrongly where it does not.
+std::wstring EditFace(const std::string& designed)
+{
+    const std::wstring face = Widen(designed);
+    if (HasCyrillicFace(face))
+        return face;
+    if (HasCyrillicFace(L"Tahoma"))
+        return L"Tahoma";
+    return CyrillicFace(designed);
 }
 
 }  // namespace
@@ -85,22 +124,33 @@ std::wstring CyrillicFace(const std::string& designed)
     return face;  // let the font mapper choose
 }
 
-HFONT MakeFont(const TFont& font, int dpi)
+HFONT MakeFont(const TFont& font, int dpi, FontUse use)
 {
     // The designed font is Russian: in the default character set a Windows
     // whose code page is not 1251 maps it to a face without Cyrillic, and the
     // texts come out as boxes.
-    static std::string lastName;
-    static std::wstring lastFace;
-    if (lastFace.empty() || lastName != font.Name) {
-        lastName = font.Name;
-        lastFace = CyrillicFace(font.Name);
+    struct Chosen {
+        std::string name;
+        std::wstring face;
+    };
+    static Chosen chosen[2];
+    Chosen& last = chosen[use == FontUse::editText ? 1 : 0];
+    if (last.face.empty() || last.name != font.Name) {
+        last.name = font.Name;
+        last.face = use == FontUse::editText ? EditFace(font.Name) : CyrillicFace(font.Name);
     }
-    return CreateFontW(
-        MulDiv(font.Height, dpi, kDesignedDpi), 0, 0, 0,
-        (font.Style & fsBold) ? FW_BOLD : FW_NORMAL, (font.Style & fsItalic) ? TRUE : FALSE,
-        (font.Style & fsUnderline) ? TRUE : FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
-        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, lastFace.c_str());
+    return CreateRussianFont(MulDiv(font.Height, dpi, kDesignedDpi),
+                             (font.Style & fsBold) ? FW_BOLD : FW_NORMAL,
+                             (font.Style & fsItalic) ? TRUE : FALSE,
+                             (font.Style & fsUnderline) ? TRUE : FALSE, last.face);
+}
+
+HFONT TControl::Impl::RemakeEditFont()
+{
+    HFONT previous = editFont;
+    editFont =
+        MakeFont(hasOwnFont ? ownFontSpec : form->Font(), form->Native()->dpi, FontUse::editText);
+    return previous;
 }
 
 HINSTANCE Instance()
