@@ -21,7 +21,8 @@ stage_done() {
 ensure_packages() {
     local missing=()
     local package
-    for package in "$@"; do
+    # Each package once, though several lists name it.
+    for package in $(printf '%s\n' "$@" | sort -u); do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$package")
         fi

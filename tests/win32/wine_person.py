@@ -16,13 +16,13 @@ import unittest
 from pathlib import Path
 from typing import Optional
 
-from desktop import Image, Node, WaitTimeout, lines, wait_for
+from desktop import Image, Node, Role, State, WaitTimeout, lines, wait_for
 from person import (ABOUT_TITLE, ANSWERS, NEXT_CAPTION, TITLE, MainState, Person,
                     ProgramTestCase, is_main, is_message_box, shots_dir)
 from wine_session import WineSession, Window, screen_rect
 
 # What each window class of the program reads as.
-ROLES = {"ToolkitForm": "frame", "ToolkitMessage": "dialog", "#32768": "menu"}
+ROLES = {"ToolkitForm": Role.FRAME, "ToolkitMessage": Role.DIALOG, "#32768": Role.MENU}
 # The tone the program asks for at the start of every pass: 100 Hz, 300 ms.
 START_TONE = ".Beep(00000064,0000012c)"
 
@@ -30,32 +30,33 @@ START_TONE = ".Beep(00000064,0000012c)"
 def control_node(control: dict) -> Node:
     kind = control["class"]
     if kind == "Edit":
-        role = "text"
+        role = Role.TEXT
     elif kind == "Static":
-        role = "label"
+        role = Role.LABEL
     elif kind == "Button" and control["radio"]:
-        role = "radio button"
+        role = Role.RADIO_BUTTON
     elif kind == "Button" and control["text"]:
-        role = "push button"
+        role = Role.PUSH_BUTTON
     else:
-        role = "panel"
-    states = {"showing"} if control["visible"] else set()
-    for state in ("enabled", "focused", "checked"):
-        if control[state]:
+        role = Role.PANEL
+    states = {State.SHOWING} if control["visible"] else set()
+    for name, state in (("enabled", State.ENABLED), ("focused", State.FOCUSED),
+                        ("checked", State.CHECKED)):
+        if control[name]:
             states.add(state)
     text = lines(control["text"])
-    return Node(role, text if role != "text" else "", frozenset(states), text,
+    return Node(role, text if role != Role.TEXT else "", frozenset(states), text,
                 screen_rect(control), acc=control)
 
 
 def window_node(window: Window) -> Node:
-    states = {"showing"} | ({"active"} if window.active else set())
-    node = Node(ROLES.get(window.cls, "window"), window.title, frozenset(states), None,
+    states = {State.SHOWING} | ({State.ACTIVE} if window.active else set())
+    node = Node(ROLES.get(window.cls, Role.WINDOW), window.title, frozenset(states), None,
                 window.rect, acc=window)
     if window.menu:
-        bar = Node("menu bar", "", frozenset({"showing"}), None, None)
+        bar = Node(Role.MENU_BAR, "", frozenset({State.SHOWING}), None, None)
         for item in window.menu:
-            bar.children.append(Node("menu item", item["text"], frozenset({"showing"}), None,
+            bar.children.append(Node(Role.MENU_ITEM, item["text"], frozenset({State.SHOWING}), None,
                                      screen_rect(item)))
         node.children.append(bar)
     node.children.extend(control_node(c) for c in window.controls)
@@ -131,20 +132,20 @@ class WinePerson(Person):
 
     def state(self) -> MainState:
         main = self.main_node()
-        question = main.find("text")
-        next_button = main.find("push button", NEXT_CAPTION)
-        radios = {a: main.find("radio button", a) for a in ANSWERS}
+        question = main.find(Role.TEXT)
+        next_button = main.find(Role.PUSH_BUTTON, NEXT_CAPTION)
+        radios = {a: main.find(Role.RADIO_BUTTON, a) for a in ANSWERS}
         assert question is not None and next_button is not None and all(radios.values()), \
             main.outline()
-        checked = [a for a in ANSWERS if radios[a].has("checked")]
-        focused = [a for a in ANSWERS if radios[a].has("focused")]
-        if next_button.has("focused"):
+        checked = [a for a in ANSWERS if radios[a].has(State.CHECKED)]
+        focused = [a for a in ANSWERS if radios[a].has(State.FOCUSED)]
+        if next_button.has(State.FOCUSED):
             focused.append(NEXT_CAPTION)
-        if question.has("focused"):
+        if question.has(State.FOCUSED):
             focused.append("text")
         return MainState(question=question.text,
                          checked=checked[0] if len(checked) == 1 else ("/".join(checked) or None),
-                         next_enabled=next_button.has("enabled"),
+                         next_enabled=next_button.has(State.ENABLED),
                          focused=focused[0] if focused else None)
 
     def message_box(self, timeout: float = 10.0) -> Node:
@@ -182,7 +183,7 @@ class WinePerson(Person):
     def dismiss_box(self, how: str = "click") -> None:
         box = self.message_box()
         if how == "click":
-            self.session.click(*box.find("push button", "OK").rect.center)
+            self.session.click(*box.find(Role.PUSH_BUTTON, "OK").rect.center)
         else:
             self.session.move(*box.rect.center)
             self.session.key(how)
@@ -202,7 +203,7 @@ class WinePerson(Person):
 
     def menu_item(self, caption: str, timeout: float = 10.0) -> Node:
         return wait_for(f"menu item {caption!r}",
-                        lambda: self.main_node().find("menu item", caption), timeout)
+                        lambda: self.main_node().find(Role.MENU_ITEM, caption), timeout)
 
     def click_menu(self, item: Node) -> None:
         """A click on a menu bar item, the pointer brought there first: Wine's menu
