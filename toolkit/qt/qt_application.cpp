@@ -49,7 +49,10 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext&, const QString
     else
         std::fprintf(stderr, "%s: cannot start the window system: %s\n", programName,
                      qPrintable(text.section(QLatin1Char('\n'), 0, 0)));
-    std::exit(1);
+    // Qt is half way through making the application and would abort here;
+    // the exit handlers and static destructors must not meet its half-made
+    // state, so the process ends at once, as an abort would, with status 1.
+    std::_Exit(1);
 }
 
 void StartQt()
