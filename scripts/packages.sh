@@ -68,7 +68,8 @@ TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool x11-utils imagemagic
     dbus dbus-x11 at-spi2-core python3 python3-pyatspi
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
     lintian desktop-file-utils appstream dpkg-dev file man-db python3-pil python3-pefile
-    strace orca fonts-wine)
+    strace orca fonts-wine fonts-noto-core fonts-freefont-ttf qt6-gtk-platformtheme
+    sway wtype grim xwayland qt6-wayland x11-xserver-utils passwd)
 # What the benchmarks (scripts/bench.sh, and their smoke test) need on top.
 BENCH_PACKAGES=(valgrind libxcb1-dev libx11-dev xvfb dbus python3
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)

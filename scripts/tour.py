@@ -42,9 +42,11 @@ def main() -> int:
     os.environ.update(E2E_PROGRAM=str(program), E2E_SOURCE_DIR=str(ROOT), E2E_SHOTS_DIR=str(out))
 
     # Imported only now: they read the settings above.
-    from desktop import Role, Session, WaitTimeout, holds_throughout, wait_for
-    from person import (ANSWERS, DEVELOPER_NAME, QUESTION_COUNT, SITE_HOST, Person, is_about,
-                        message_text, session)
+    from harness.accessibility import Role
+    from harness.processes import WaitTimeout, holds_throughout, wait_for
+    from harness.x11 import Session
+    from harness.design import ANSWERS, DEVELOPER_NAME, QUESTION_COUNT, SITE_HOST
+    from harness.person import Person, is_about, message_text, session
 
     step_number = [0]
 
@@ -158,7 +160,7 @@ def main() -> int:
         print(f"error: the tour stopped: {error}", file=sys.stderr)
         return 1
     finally:
-        from person import close_session
+        from harness.person import close_session
         close_session()
 
     print(f"\nDone in {time.monotonic() - started:.1f} s. Screenshots are in {out}/")

@@ -11,7 +11,7 @@ double LetterTightening(int naturalWidth, int designedWidth, std::size_t letters
         return 0.0;
     // Half a pixel more than the overflow, so that rounding of the letters'
     // places cannot leave the last one cut.
-    return std::min(1.0, (overflow + 0.5) / double(letters));
+    return std::min(kMostTightening, (overflow + 0.5) / double(letters));
 }
 
 }  // namespace toolkit

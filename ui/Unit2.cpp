@@ -33,7 +33,8 @@ TForm2::TForm2()
     SetFont(TFont{"MS Sans Serif", -11, clWindowText, 0});
 
     // The blanks leave room for the developer's name, which Label2 shows
-    // as a link over them.
+    // as a link over them; Label3 follows the sentence's end. Both follow
+    // Label1, so that the line reads whole in any face that stands in.
     Label1 = new TLabel(this);
     Label1->SetBounds(8, 8, 224, 13);
     Label1->SetCaption("Разработал               , специально для сайта");
@@ -43,12 +44,14 @@ TForm2::TForm2()
     Label2->SetCaption("Ludrevan");
     Label2->SetFont(LinkFont(Font()));
     Label2->OnClick = Handler(this, &TForm2::Label2Click);
+    Label2->SetFollows(Label1);
 
     Label3 = new TLabel(this);
     Label3->SetBounds(240, 8, 108, 13);
     Label3->SetCaption(SiteHost);
     Label3->SetFont(LinkFont(Font()));
     Label3->OnClick = Handler(this, &TForm2::Label3Click);
+    Label3->SetFollows(Label1);
 
     // On screen the sentence is two labels with links over its gaps; a
     // screen reader hears it whole.

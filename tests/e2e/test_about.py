@@ -3,10 +3,12 @@ the ways it closes and does not close, and the pass that waits behind it."""
 
 import unittest
 
-from desktop import Role, State, holds_throughout, wait_for
-from person import (ABOUT_CLIENT_SIZE, ABOUT_OK, ABOUT_POSITION, ABOUT_TITLE, ANSWERS,
-                    DEVELOPER_LINK, DEVELOPER_MAIL, NEXT_BUTTON, SITE_HOST, SITE_LINK, TITLE,
-                    ProgramTestCase, is_about)
+from harness.accessibility import Role, State
+from harness.processes import holds_throughout, wait_for
+from harness.design import (ABOUT_CLIENT_SIZE, ABOUT_OK, ABOUT_POSITION, ABOUT_TITLE, ANSWERS,
+                            DEVELOPER_LINK, DEVELOPER_MAIL, NEXT_BUTTON, SITE_HOST, SITE_LINK,
+                            TITLE)
+from harness.person import ProgramTestCase, is_about
 
 
 def links_escape_then_ok(test, user, origin, about_is_up, site_address, timeout=10.0):
@@ -52,8 +54,9 @@ class AboutDialog(ProgramTestCase):
         about = user.open_about()
 
         client, frame = about.rect, about.frame
-        self.assertIn(ABOUT_POSITION, ((client.x, client.y), (frame.x, frame.y)),
-                      f"About sits at {ABOUT_POSITION} (client {client}, frame {frame})")
+        if self.program_places_windows:
+            self.assertIn(ABOUT_POSITION, ((client.x, client.y), (frame.x, frame.y)),
+                          f"About sits at {ABOUT_POSITION} (client {client}, frame {frame})")
         self.assertEqual((client.w, client.h), ABOUT_CLIENT_SIZE)
         self.assertEqual(sorted(w.title for w in user.program.windows()),
                          sorted([TITLE, ABOUT_TITLE]))
@@ -72,10 +75,13 @@ class AboutDialog(ProgramTestCase):
         wait_for("question 4", lambda: user.state().question == user.questions[3])
         self.assertEqual(user.wait_tones(1), 1.0, "About does not begin a new pass")
 
-    def test_close_box_and_keyboard_close_it_and_it_opens_again(self):
+    # The ways About is closed, one after another in one run.
+    closings = ("close box", "space on Ok", "close box")
+
+    def test_closes_and_opens_again(self):
         user = self.person()
         before = self.reach(user, 1, None)
-        for close_by in ("close box", "space on Ok", "close box"):
+        for close_by in self.closings:
             with self.subTest(close_by=close_by):
                 about = user.open_about()
                 if close_by == "close box":

@@ -5,10 +5,11 @@ dialog's links as links."""
 
 import unittest
 
-from desktop import Role, State, wait_for
-from person import (ABOUT_OK_CAPTION, ABOUT_TEXT_CAPTION, ABOUT_TITLE, ANSWERS, DEVELOPER_NAME,
-                    NEXT_CAPTION, SITE_HOST, TITLE, ProgramTestCase, intro_text, is_about,
-                    is_main, message_text)
+from harness.accessibility import Role, State
+from harness.processes import wait_for
+from harness.design import (ABOUT_OK_CAPTION, ABOUT_TEXT_CAPTION, ABOUT_TITLE, ANSWERS,
+                            DEVELOPER_NAME, NEXT_CAPTION, SITE_HOST, TITLE, intro_text)
+from harness.person import ProgramTestCase, is_about, is_main, message_text
 
 
 class ScreenReader(ProgramTestCase):

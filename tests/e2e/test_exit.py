@@ -4,8 +4,10 @@ Alt+F4 end it at once with status 0, showing nothing on the way out."""
 import time
 import unittest
 
-from desktop import Role, WaitTimeout
-from person import TITLE, ProgramTestCase, is_about, is_message_box
+from harness.accessibility import Role
+from harness.processes import WaitTimeout
+from harness.design import TITLE
+from harness.person import ProgramTestCase, is_about, is_message_box
 
 # How the program is left, at which question (from 1), with which answer chosen.
 CASES = (

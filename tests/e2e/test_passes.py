@@ -4,10 +4,10 @@ pass; and the ways Next cannot be pressed without an answer."""
 
 import unittest
 
-from desktop import holds_throughout, wait_for
-from person import (ANSWERS, BANDS, NEXT_BUTTON, NEXT_CAPTION, NO_ANSWER_TEXT, QUESTION_BOX,
-                    QUESTION_COUNT, TITLE, ProgramTestCase, band_of,
-                    is_message_box, message_text, nothing_happens, result_texts, score_of)
+from harness.processes import holds_throughout, wait_for
+from harness.design import (ANSWERS, BANDS, NEXT_BUTTON, NEXT_CAPTION, NO_ANSWER_TEXT,
+                            QUESTION_BOX, QUESTION_COUNT, TITLE, band_of, result_texts, score_of)
+from harness.person import ProgramTestCase, is_message_box, message_text, nothing_happens
 
 
 def mixed(*runs):

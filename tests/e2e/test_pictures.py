@@ -8,10 +8,12 @@ kept in the build tree (E2E_SHOTS_DIR) for a person to look at."""
 
 import unittest
 
-from desktop import Image, Rect, Role, is_dark, is_link_blue, is_white
-from person import (ABOUT_CLIENT_SIZE, ABOUT_OK, ABOUT_TEXT, ANSWER_GROUP, DEVELOPER_LINK,
-                    NEXT_BUTTON, QUESTION_BOX, QUESTION_COUNT, SITE_LINK, Person, is_about,
-                    message_text, session)
+from harness.accessibility import Role
+from harness.faces import about_line_labels, is_strong_blue
+from harness.pictures import Image, Rect, is_dark, is_link_blue, is_white
+from harness.design import (ABOUT_CLIENT_SIZE, ABOUT_OK, ANSWER_GROUP, NEXT_BUTTON, QUESTION_BOX,
+                            QUESTION_COUNT)
+from harness.person import Person, is_about, message_text, session
 
 
 def near(a: Rect, b: Rect, tolerance: int = 1) -> bool:
@@ -37,11 +39,6 @@ def ink_rows(image: Image, rect: Rect, min_gap: int = 2) -> int:
         else:
             blank += 1
     return bands
-
-
-def is_strong_blue(p: tuple[int, int, int]) -> bool:
-    """The link colour at full strength, not its antialiased fringe."""
-    return p[0] <= 100 and p[1] <= 100 and p[2] >= 200
 
 
 class Moments(unittest.TestCase):
@@ -84,6 +81,10 @@ class Moments(unittest.TestCase):
         cls.about_rect = user.open_about().rect
         cls.about_node = user.top(is_about)
         cls.about = user.screenshot("5-about")
+        # Where the first line's labels are: as designed in the designed face,
+        # moved on where a stand-in face needs it (test_faces.py checks how).
+        cls.sentence, cls.developer, cls.site = (
+            label.rect for label in about_line_labels(cls.about_node))
 
     # -- helpers
 
@@ -218,8 +219,7 @@ class Moments(unittest.TestCase):
     def test_about_links_are_blue_and_underlined_where_they_belong(self):
         image = self.about
         area = self.about_client(Rect(0, 0, *ABOUT_CLIENT_SIZE))
-        links = {"developer": self.about_client(DEVELOPER_LINK),
-                 "site": self.about_client(SITE_LINK)}
+        links = {"developer": self.developer, "site": self.site}
         for point in image.points(is_link_blue, area):
             self.assertTrue(any(r.contains_point(*point) for r in links.values()),
                             f"blue at {point} outside the links {list(links.values())}")
@@ -236,7 +236,7 @@ class Moments(unittest.TestCase):
     def test_about_text_and_ok_in_their_rectangles(self):
         image = self.about
         area = self.about_client(Rect(0, 0, *ABOUT_CLIENT_SIZE))
-        text, ok = self.about_client(ABOUT_TEXT), self.about_client(ABOUT_OK)
+        text, ok = self.sentence, self.about_client(ABOUT_OK)
         for point in image.points(is_dark, area):
             self.assertTrue(text.contains_point(*point) or ok.contains_point(*point),
                             f"dark ink at {point} outside the sentence {text} and Ok {ok}")
@@ -248,11 +248,10 @@ class Moments(unittest.TestCase):
     def test_about_captions_are_drawn_whole(self):
         """A caption cut by its label runs into the label's last column."""
         image = self.about
-        for name, rect, ink in (("sentence", ABOUT_TEXT, is_dark),
-                                ("developer", DEVELOPER_LINK, is_strong_blue),
-                                ("site", SITE_LINK, is_strong_blue)):
+        for name, r, ink in (("sentence", self.sentence, is_dark),
+                             ("developer", self.developer, is_strong_blue),
+                             ("site", self.site, is_strong_blue)):
             with self.subTest(label=name):
-                r = self.about_client(rect)
                 glyphs = Rect(r.x, r.y, r.w, r.h - 2)  # above the underline
                 last_column = Rect(r.right - 1, glyphs.y, 1, glyphs.h)
                 self.assertIsNotNone(image.bbox(ink, glyphs), f"the {name} caption is not drawn")

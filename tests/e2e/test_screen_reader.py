@@ -15,11 +15,11 @@ import unittest
 from pathlib import Path
 from typing import Callable
 
-from desktop import holds_throughout, wait_for
-from person import (ABOUT_TITLE, ANSWERS, DEVELOPER_MAIL, DEVELOPER_NAME, NEXT_CAPTION,
-                    QUESTION_COUNT,
-                    SITE_HOST, TITLE, ProgramTestCase, band_of, is_about, result_texts,
-                    score_of, session, shots_dir)
+from harness.processes import holds_throughout, wait_for
+from harness.design import (ABOUT_TITLE, ANSWERS, DEVELOPER_MAIL, DEVELOPER_NAME, NEXT_CAPTION,
+                            QUESTION_COUNT, SITE_HOST, TITLE, band_of, result_texts, score_of,
+                            shots_dir)
+from harness.person import ProgramTestCase, is_about, session
 
 # Orca's launcher refuses to start while a process named "orca" runs, so that
 # test runs side by side with another screen reader each run a copy of it

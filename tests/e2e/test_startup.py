@@ -3,10 +3,12 @@ where it belongs, with the first question and the start tone."""
 
 import unittest
 
-from desktop import Role, decode_samples, holds_throughout
-from person import (ANSWER_GROUP, ANSWERS, MAIN_CLIENT_SIZE, MAIN_POSITION, NEXT_BUTTON,
-                    NEXT_CAPTION, QUESTION_BOX, TITLE, TONE_HZ, TONE_SECONDS, ProgramTestCase,
-                    intro_text, is_main, message_text)
+from harness.accessibility import Role
+from harness.processes import holds_throughout
+from harness.program import decode_samples
+from harness.design import (ANSWERS, ANSWER_GROUP, MAIN_CLIENT_SIZE, MAIN_POSITION, NEXT_BUTTON,
+                            NEXT_CAPTION, QUESTION_BOX, TITLE, TONE_HZ, TONE_SECONDS, intro_text)
+from harness.person import ProgramTestCase, is_main, message_text
 
 
 class InstructionBox(ProgramTestCase):
@@ -54,8 +56,9 @@ class MainWindow(ProgramTestCase):
         user = self.person()
         main = user.begin()
         client, frame = main.rect, main.frame
-        self.assertIn(MAIN_POSITION, ((client.x, client.y), (frame.x, frame.y)),
-                      f"the window sits at {MAIN_POSITION} (client {client}, frame {frame})")
+        if self.program_places_windows:
+            self.assertIn(MAIN_POSITION, ((client.x, client.y), (frame.x, frame.y)),
+                          f"the window sits at {MAIN_POSITION} (client {client}, frame {frame})")
         self.assertEqual(main.title, TITLE)
 
         node = user.main_node()

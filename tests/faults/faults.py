@@ -10,8 +10,9 @@ from typing import Callable, Optional
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
-from desktop import Program  # noqa: E402
-from person import Person, ProgramTestCase, program_path, session  # noqa: E402
+from harness.program import Program  # noqa: E402
+from harness.design import program_path  # noqa: E402
+from harness.person import Person, ProgramTestCase, session  # noqa: E402
 
 # A default device that cannot be opened: there is no sound card 63.
 NO_DEVICE = "pcm.!default { type hw; card 63 }\n"

@@ -9,7 +9,7 @@ import unittest
 
 from faults import FaultTestCase, signal_name  # first: it finds the desktop's modules
 
-from desktop import WaitTimeout  # noqa: E402
+from harness.processes import WaitTimeout  # noqa: E402
 
 PROMPT_S = 5.0
 

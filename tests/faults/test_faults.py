@@ -12,8 +12,9 @@ import unittest
 from faults import (FaultTestCase, blocking_device, no_device, processes_with_home,
                     signal_name)  # first: it finds the desktop's modules
 
-from desktop import WaitTimeout, holds_throughout, wait_for  # noqa: E402
-from person import ABOUT_OK, DEVELOPER_LINK, SITE_LINK, is_about  # noqa: E402
+from harness.processes import WaitTimeout, holds_throughout, wait_for  # noqa: E402
+from harness.design import ABOUT_OK, DEVELOPER_LINK, SITE_LINK  # noqa: E402
+from harness.person import is_about  # noqa: E402
 
 # However the sound device behaves, the program waits for it no longer than
 # the tone plus a short grace; the window is up well within this.

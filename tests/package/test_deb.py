@@ -71,14 +71,15 @@ class DebianPackage(unittest.TestCase):
                 self.assertIn(owner, depends, f"{library} comes from {owner}")
 
     def test_what_is_opened_at_run_time_is_recommended(self):
-        # The tone loads the sound library by name, and the links run the
-        # desktop's opener: neither is a NEEDED entry of the binary.
+        # The tone loads the sound library by name, the links run the
+        # desktop's opener, and fontconfig finds the face the windows are
+        # tuned to: none is a NEEDED entry of the binary.
         program = self.deb_binary()
         needed = run(["readelf", "-d", str(program)]).stdout
         self.assertNotIn("libasound", needed)
         recommends = {re.split(r"[\s(]", item.strip())[0]
                       for item in self.field("Recommends").split(",") if item.strip()}
-        self.assertEqual(recommends, {"libasound2", "xdg-utils"})
+        self.assertEqual(recommends, {"libasound2", "xdg-utils", "fonts-liberation"})
 
     def deb_binary(self) -> Path:
         tree = Path(tempfile.mkdtemp(dir=WORK_DIR))

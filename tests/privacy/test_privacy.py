@@ -18,9 +18,10 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
-from desktop import Program, wait_for  # noqa: E402
-from person import (ABOUT_OK, DEVELOPER_LINK, SITE_LINK, Person, ProgramTestCase,  # noqa: E402
-                    is_about, program_path, session)
+from harness.processes import wait_for  # noqa: E402
+from harness.program import Program  # noqa: E402
+from harness.design import ABOUT_OK, DEVELOPER_LINK, SITE_LINK, program_path  # noqa: E402
+from harness.person import Person, ProgramTestCase, is_about, session  # noqa: E402
 
 # One strace line: "PID syscall(args) = result".
 LINE = re.compile(r"^(\d+)\s+(\w+)\((.*)\)\s+=\s+(-?\d+|\?)")

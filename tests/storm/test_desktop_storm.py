@@ -18,9 +18,11 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
-from desktop import Rect, WaitTimeout, wait_for  # noqa: E402
-from person import (ABOUT_OK, ABOUT_TITLE, BANDS, ProgramTestCase, band_of,  # noqa: E402
-                    is_about, is_message_box, message_text, result_texts, score_of)
+from harness.pictures import Rect  # noqa: E402
+from harness.processes import WaitTimeout, wait_for  # noqa: E402
+from harness.design import (ABOUT_OK, ABOUT_TITLE, BANDS, band_of, result_texts,  # noqa: E402
+                            score_of)
+from harness.person import ProgramTestCase, is_about, is_message_box, message_text  # noqa: E402
 
 SEED = int(os.environ.get("STORM_SEED", "20261216"))
 EVENTS = int(os.environ.get("STORM_DESKTOP_EVENTS", "3000"))

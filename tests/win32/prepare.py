@@ -15,7 +15,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "e2e"))
 
-from desktop import Processes, _read_line_from_fd  # noqa: E402
+from harness.processes import Processes, read_line_from_fd  # noqa: E402
 from wine_session import make_prefix  # noqa: E402
 
 MINGW_CXX = "x86_64-w64-mingw32-g++-posix"
@@ -57,7 +57,7 @@ def main():
             processes.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp"],
                             dict(os.environ), work / "xvfb.log", pass_fds=(write_end,))
             os.close(write_end)
-            display = _read_line_from_fd(read_end, 30, "Xvfb to name its display")
+            display = read_line_from_fd(read_end, 30, "Xvfb to name its display")
             os.close(read_end)
             home = work / "prefix-home"
             home.mkdir(exist_ok=True)

@@ -21,7 +21,7 @@ import unittest
 from pathlib import Path
 
 from wine_session import WINE, WineSession, setting
-from desktop import wait_for
+from harness.processes import wait_for
 
 ROLE_SYSTEM_LINK = 0x1E
 QUESTION_COUNT = 16

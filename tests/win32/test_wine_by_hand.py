@@ -16,9 +16,10 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
-from desktop import _run, wait_for  # noqa: E402
-from person import (BANDS, POINTS, QUESTION_COUNT, TITLE, band_of,  # noqa: E402
-                    is_message_box, message_text, questions, result_texts, shots_dir)
+from harness.processes import run_command, wait_for  # noqa: E402
+from harness.design import (BANDS, POINTS, QUESTION_COUNT, TITLE, band_of, questions,  # noqa: E402
+                            result_texts, shots_dir)
+from harness.person import is_message_box, message_text  # noqa: E402
 from wine_person import window_node  # noqa: E402
 from wine_session import WineSession  # noqa: E402
 
@@ -30,8 +31,8 @@ class ByHand(unittest.TestCase):
         self.addCleanup(self.session.stop)
 
     def screen(self) -> bytes:
-        return _run(["import", "-display", self.session.display, "-window", "root", "ppm:-"],
-                    self.session.env).stdout
+        return run_command(["import", "-display", self.session.display, "-window", "root",
+                            "ppm:-"], self.session.env).stdout
 
     def titled_windows(self) -> list[str]:
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",

@@ -7,9 +7,11 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
-from person import (ABOUT_CLIENT_SIZE, ABOUT_OK, ANSWER_GROUP, DEVELOPER_LINK,  # noqa: E402
-                    DEVELOPER_NAME,
-                    MAIN_CLIENT_SIZE, NEXT_BUTTON, NEXT_CAPTION, QUESTION_BOX, Rect)
+from harness.design import (ABOUT_CLIENT_SIZE, ABOUT_OK, ANSWER_GROUP,  # noqa: E402
+                            DEVELOPER_LINK, DEVELOPER_NAME, MAIN_CLIENT_SIZE, NEXT_BUTTON,
+                            NEXT_CAPTION, QUESTION_BOX)
+from harness.faces import MOST_CLOSING_UP  # noqa: E402
+from harness.pictures import Rect  # noqa: E402
 from wine_person import WineTestCase, main  # noqa: E402
 from wine_session import screen_rect  # noqa: E402
 
@@ -61,7 +63,16 @@ class HighDpi(WineTestCase):
         self.assertEqual(about.dpi, DPI)
         self.assertEqual(tuple(about.client), tuple(scaled(v) for v in ABOUT_CLIENT_SIZE))
         self.assert_placed(about, about.control("Ok"), ABOUT_OK)
-        self.assert_placed(about, about.control(DEVELOPER_NAME), DEVELOPER_LINK)
+        # The name, wider in the stand-in face than its designed room, keeps
+        # its line and its designed place or lies after the words before it,
+        # and its label holds it.
+        name = about.control(DEVELOPER_NAME)
+        placed = screen_rect(name).relative_to((about.rect.x, about.rect.y))
+        designed = scaled_rect(DEVELOPER_LINK)
+        self.assertEqual((placed.y, placed.h), (designed.y, designed.h))
+        self.assertGreaterEqual(placed.x, designed.x)
+        self.assertGreaterEqual(placed.w,
+                                name["font"]["width"] - MOST_CLOSING_UP * len(DEVELOPER_NAME))
         user.screenshot("about-144dpi")
 
 

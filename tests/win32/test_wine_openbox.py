@@ -9,8 +9,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
 import test_exit  # noqa: E402
 import test_passes  # noqa: E402
-from desktop import wait_for  # noqa: E402
-from person import ABOUT_CLIENT_SIZE, ABOUT_TITLE, MAIN_CLIENT_SIZE  # noqa: E402
+from harness.processes import wait_for  # noqa: E402
+from harness.design import ABOUT_CLIENT_SIZE, ABOUT_TITLE, MAIN_CLIENT_SIZE  # noqa: E402
 from wine_person import WineTestCase, main  # noqa: E402
 
 

@@ -8,7 +8,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
 import test_passes  # noqa: E402
-from person import QUESTION_COUNT  # noqa: E402
+from harness.design import QUESTION_COUNT  # noqa: E402
 from wine_person import WineTestCase, main  # noqa: E402
 
 

@@ -10,10 +10,12 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
 import test_exit  # noqa: E402
 from test_about import links_escape_then_ok  # noqa: E402
-from desktop import Rect, holds_throughout, is_dark, is_link_blue, wait_for  # noqa: E402
-from person import (ABOUT_CLIENT_SIZE, ABOUT_POSITION, ABOUT_TITLE,  # noqa: E402
-                    DEVELOPER_LINK, DEVELOPER_NAME, MAIN_CLIENT_SIZE, MAIN_POSITION, SITE_HOST,
-                    TITLE)
+from harness.faces import MOST_CLOSING_UP  # noqa: E402
+from harness.pictures import Rect, is_dark, is_link_blue  # noqa: E402
+from harness.processes import holds_throughout, wait_for  # noqa: E402
+from harness.design import (ABOUT_CLIENT_SIZE, ABOUT_POSITION, ABOUT_TITLE,  # noqa: E402
+                            DEVELOPER_LINK, DEVELOPER_NAME, MAIN_CLIENT_SIZE, MAIN_POSITION,
+                            SITE_HOST, TITLE)
 from wine_person import WineTestCase, main  # noqa: E402
 from wine_session import screen_rect  # noqa: E402
 
@@ -155,16 +157,15 @@ class Look(WineTestCase):
                                             "than its letters are: are they boxes?")
                     self.assertLessEqual(ink.right, rect.right,
                                          f"{text!r} runs past its control {rect}: {ink}")
-        # The developer's name is longer in the stand-in face than its room
-        # and is closed up to fit, to its last letter.
+        # The developer's name is wider in the stand-in face than its designed
+        # room: its label grows to hold it, closed up by a quarter pixel a
+        # letter at most, and the sentence goes on after it.
         name_label = about.control(DEVELOPER_NAME)
-        self.assertGreater(name_label["font"]["width"], DEVELOPER_LINK.w)
-        ink = image.bbox(is_link_blue, within=screen_rect(name_label))
-        room = screen_rect(name_label)
-        self.assertGreaterEqual(ink.right, room.right - 4,
-                                "the name reaches the end of its label: its last letter shows")
-        self.assertLess(ink.right, room.right,
-                        "the name ends before the label's edge: it is closed up, not cut off")
+        natural = name_label["font"]["width"]
+        self.assertGreater(natural, DEVELOPER_LINK.w)
+        self.assertGreaterEqual(screen_rect(name_label).w,
+                                natural - MOST_CLOSING_UP * len(DEVELOPER_NAME),
+                                "the name's label holds the name")
 
 
 class Layout(WineTestCase):

@@ -1,6 +1,6 @@
 """The person of the end-to-end scenarios, at the Windows build under Wine.
 
-The scenarios (tests/e2e/person.py and the test files there) read the screen
+The scenarios (tests/e2e/harness/person.py and the test files there) read the screen
 as a tree of accessible objects. Here the same tree is made from what
 window_probe.exe reports from inside the Windows session, so that each
 scenario is written once and runs on Linux through AT-SPI and on Windows
@@ -16,9 +16,11 @@ import unittest
 from pathlib import Path
 from typing import Optional
 
-from desktop import Image, Node, Role, State, WaitTimeout, lines, wait_for
-from person import (ABOUT_TITLE, ANSWERS, NEXT_CAPTION, TITLE, MainState, Person,
-                    ProgramTestCase, is_main, is_message_box, shots_dir)
+from harness.accessibility import Node, Role, State, lines
+from harness.pictures import Image
+from harness.processes import WaitTimeout, wait_for
+from harness.design import ABOUT_TITLE, TITLE, shots_dir
+from harness.person import MainState, Person, ProgramTestCase, is_main, is_message_box
 from wine_session import WineSession, Window, screen_rect
 
 # What each window class of the program reads as.
@@ -64,7 +66,7 @@ def window_node(window: Window) -> Node:
 
 
 class WineProgram:
-    """One run of the .exe: the part of desktop.Program that scenarios use."""
+    """One run of the .exe: the part of harness.program.Program that scenarios use."""
 
     def __init__(self, session: WineSession):
         self.session = session
@@ -132,21 +134,7 @@ class WinePerson(Person):
 
     def state(self) -> MainState:
         main = self.main_node()
-        question = main.find(Role.TEXT)
-        next_button = main.find(Role.PUSH_BUTTON, NEXT_CAPTION)
-        radios = {a: main.find(Role.RADIO_BUTTON, a) for a in ANSWERS}
-        assert question is not None and next_button is not None and all(radios.values()), \
-            main.outline()
-        checked = [a for a in ANSWERS if radios[a].has(State.CHECKED)]
-        focused = [a for a in ANSWERS if radios[a].has(State.FOCUSED)]
-        if next_button.has(State.FOCUSED):
-            focused.append(NEXT_CAPTION)
-        if question.has(State.FOCUSED):
-            focused.append("text")
-        return MainState(question=question.text,
-                         checked=checked[0] if len(checked) == 1 else ("/".join(checked) or None),
-                         next_enabled=next_button.has(State.ENABLED),
-                         focused=focused[0] if focused else None)
+        return MainState.of_tree(main)
 
     def message_box(self, timeout: float = 10.0) -> Node:
         return self.wait_top("a message box", is_message_box, timeout)

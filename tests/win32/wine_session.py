@@ -31,8 +31,9 @@ from typing import Optional
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "e2e"))
 
-from desktop import Processes, Rect, _run, start_xvfb, wait_for  # noqa: E402
-from desktop import Window as XWindow  # noqa: E402
+from harness.pictures import Rect  # noqa: E402
+from harness.processes import Processes, run_command, start_xvfb, wait_for  # noqa: E402
+from harness.x11 import Window as XWindow  # noqa: E402
 
 WINE = "/usr/lib/wine/wine64" if os.path.exists("/usr/lib/wine/wine64") else "wine"
 SCREEN = (1024, 768)
@@ -78,8 +79,8 @@ def make_prefix(prefix: Path, env: dict[str, str]) -> None:
     that folder, which Wine reads at every start.
     """
     env = dict(env, WINEPREFIX=str(prefix))
-    _run([WINE, "wineboot", "--init"], env, timeout=240)
-    _run(["wineserver", "-w"], env, timeout=60)
+    run_command([WINE, "wineboot", "--init"], env, timeout=240)
+    run_command(["wineserver", "-w"], env, timeout=60)
     fonts = prefix / "drive_c" / "windows" / "Fonts"
     fonts.mkdir(parents=True, exist_ok=True)
     for font in sorted(WINE_FONTS.iterdir()):
@@ -136,8 +137,8 @@ class Window:
         draws at the right end of its own title bar, a square as tall as the bar
         less its margins."""
         if self.session.setup == "openbox":
-            found = _run(["xdotool", "search", "--onlyvisible", "--name",
-                          f"^{re.escape(self.title)}$"], self.session.env).stdout.split()
+            found = run_command(["xdotool", "search", "--onlyvisible", "--name",
+                                 f"^{re.escape(self.title)}$"], self.session.env).stdout.split()
             return XWindow(self.session, int(found[0])).close_box()
         left, top, right, bottom = self.title_bar
         return (right - (bottom - top) // 2 - 2, (top + bottom) // 2)
@@ -217,7 +218,7 @@ class WineSession:
         if self.setup == "openbox":
             self.processes.start("openbox", ["openbox", "--sm-disable"], base,
                                  self.workdir / "openbox.log")
-            wait_for("the window manager", lambda: b"window id #" in _run(
+            wait_for("the window manager", lambda: b"window id #" in run_command(
                 ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], base, check=False).stdout, 30)
         self._prepare_prefix()
 
@@ -245,8 +246,8 @@ class WineSession:
                 "Default": f"{SCREEN[0]}x{SCREEN[1]}"}
         settings = self.workdir / "settings.reg"
         settings.write_text(reg_file(entries))
-        _run([WINE, "regedit", "/S", str(settings)], self.env, timeout=120)
-        _run(["wineserver", "-w"], self.env, timeout=60)
+        run_command([WINE, "regedit", "/S", str(settings)], self.env, timeout=120)
+        run_command(["wineserver", "-w"], self.env, timeout=60)
 
     def stop(self) -> None:
         if self._probe is not None:
@@ -335,14 +336,14 @@ class WineSession:
     def screenshot(self, path: Path) -> Path:
         path = Path(path)
         path.parent.mkdir(parents=True, exist_ok=True)
-        _run(["import", "-display", self.display, "-window", "root", str(path)], self.env)
+        run_command(["import", "-display", self.display, "-window", "root", str(path)], self.env)
         return path
 
     # -- input, as from a person: X events. Wine's virtual desktop, and each
     # window under openbox, lie on the X screen at Windows' own coordinates.
 
     def xdotool(self, *args: str) -> str:
-        return _run(["xdotool", *args], self.env).stdout.decode().strip()
+        return run_command(["xdotool", *args], self.env).stdout.decode().strip()
 
     def move(self, x: int, y: int) -> None:
         self.xdotool("mousemove", str(x), str(y))

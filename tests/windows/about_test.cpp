@@ -1,5 +1,6 @@
 // The About dialog: its layout, its modality and the hand-off of its links.
 #include "program.h"
+#include "toolkit/caption_fit.h"
 
 #include <QAccessible>
 #include <QFontInfo>
@@ -128,13 +129,17 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("link");
         QTest::addColumn<QString>("heard");  // the name a screen reader reads
+        // The site follows the sentence: a face whose blanks run short of the
+        // designed face's moves it on by up to a blank.
+        QTest::addColumn<int>("movesOn");
         QTest::newRow("Label1")
             << 0 << QRect(8, 8, 224, 13) << "Разработал               , специально для сайта"
-            << false << "Разработал Ludrevan, специально для сайта " SOCIABILITY_SITE_HOST;
-        QTest::newRow("Label2") << 1 << QRect(72, 8, 40, 13) << "Ludrevan" << true << "Ludrevan";
+            << false << "Разработал Ludrevan, специально для сайта " SOCIABILITY_SITE_HOST << 0;
+        QTest::newRow("Label2") << 1 << QRect(72, 8, 40, 13) << "Ludrevan" << true << "Ludrevan"
+                                << 0;
         QTest::newRow("Label3") << 2 << QRect(240, 8, 108, 13) << SOCIABILITY_SITE_HOST << true
-                                << SOCIABILITY_SITE_HOST;
-        QTest::newRow("Button1") << 3 << QRect(272, 32, 75, 25) << "Ok" << false << "Ok";
+                                << SOCIABILITY_SITE_HOST << 4;
+        QTest::newRow("Button1") << 3 << QRect(272, 32, 75, 25) << "Ok" << false << "Ok" << 0;
     }
     void controlsHaveTheirRectanglesTextsAndLooks()
     {
@@ -143,10 +148,17 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(bool, link);
         QFETCH(QString, heard);
+        QFETCH(int, movesOn);
         toolkit::TControl* controls[] = {Form2->Label1, Form2->Label2, Form2->Label3,
                                          Form2->Button1};
         QWidget* widget = WidgetOf(controls[control]);
-        QCOMPARE(widget->geometry(), rect);
+        // Labels take the room their captions need in the face in use (the
+        // line's own test is below); their places are as designed.
+        QCOMPARE(widget->y(), rect.y());
+        QVERIFY2(widget->x() >= rect.x() && widget->x() <= rect.x() + movesOn,
+                 qPrintable(QString("at x %1").arg(widget->x())));
+        if (control == 3)
+            QCOMPARE(widget->geometry(), rect);
         QCOMPARE(widget->parentWidget(), Form2->Native()->client);
         const QString shown = control == 3 ? qobject_cast<QPushButton*>(widget)->text()
                                            : qobject_cast<QLabel*>(widget)->text();
@@ -165,21 +177,36 @@ private slots:
         QCOMPARE(described->text(QAccessible::Name), heard);
     }
 
-    void developersNameFitsTheGapLeftForIt()
+    void theLineReadsWholeInTheFaceInUse()
     {
-        // Measured with the face actually in use.
-        const QFontMetrics plain(WidgetOf(Form2->Label1)->font());
-        const QFontMetrics link(WidgetOf(Form2->Label2)->font());
-        const QString caption = LabelOf(Form2->Label1)->text();
-        const int gapStart = 8 + plain.horizontalAdvance(caption.left(caption.indexOf(' ')));
-        const int gapEnd = 8 + plain.horizontalAdvance(caption.left(caption.indexOf(',')));
-        const int nameEnd = 72 + link.horizontalAdvance("Ludrevan");
-        QVERIFY2(gapStart <= 72, qPrintable(QString("the word ends at %1").arg(gapStart)));
+        // Measured with the faces actually in use: the word before the name
+        // ends before it, the comma comes after its end, the site after the
+        // sentence's, and the name is closed up by no more than the bound.
+        const QLabel* sentence = LabelOf(Form2->Label1);
+        const QWidget* name = WidgetOf(Form2->Label2);
+        const QWidget* site = WidgetOf(Form2->Label3);
+        const QFontMetrics plain(sentence->font());
+        const QString caption = sentence->text();
+        const auto& parts = Form2->Label1->Native()->drawnParts;
+        const int comma =
+            8 + (parts.empty() ? plain.horizontalAdvance(caption.left(caption.indexOf(',')))
+                               : parts.back().second);
+        const QString rest = caption.mid(caption.indexOf(','));
+        const int wordEnd = 8 + plain.horizontalAdvance(caption.left(caption.indexOf(' ')));
+        const int nameEnd = name->x() + QFontMetrics(name->font()).horizontalAdvance("Ludrevan");
+        const int sentenceEnd = comma + plain.horizontalAdvance(rest);
+        QVERIFY2(wordEnd <= name->x(), qPrintable(QString("the word ends at %1").arg(wordEnd)));
         QVERIFY2(
-            nameEnd <= gapEnd,
+            nameEnd <= comma && name->geometry().right() < comma,
             qPrintable(
-                QString("the name ends at %1, the comma stands at %2").arg(nameEnd).arg(gapEnd)));
-        QVERIFY(nameEnd <= 72 + 40);
+                QString("the name ends at %1, the comma stands at %2").arg(nameEnd).arg(comma)));
+        QVERIFY2(nameEnd <= name->geometry().right() + 1, "the name is cut by its label");
+        QVERIFY2(sentenceEnd < site->x(),
+                 qPrintable(QString("the sentence ends at %1, the site starts at %2")
+                                .arg(sentenceEnd)
+                                .arg(site->x())));
+        QVERIFY(name->font().letterSpacing() >= -toolkit::kMostTightening);
+        QVERIFY(Form2->Native()->client->geometry().right() >= site->geometry().right());
     }
 
     void isModalEscapeKeepsItOpenOkClosesIt()

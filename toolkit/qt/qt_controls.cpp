@@ -24,8 +24,8 @@ void ApplyFont(QWidget* widget, const TFont& font)
 {
     widget->setFont(ToQt(font));
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, ToQt(font.Color));
-    palette.setColor(QPalette::Text, ToQt(font.Color));
+    palette.setColor(QPalette::WindowText, TextToQt(font.Color, palette.color(QPalette::Window)));
+    palette.setColor(QPalette::Text, TextToQt(font.Color, palette.color(QPalette::Base)));
     widget->setPalette(palette);
 }
 
@@ -290,7 +290,18 @@ void ClickLabel::keyPressEvent(QKeyEvent* event)
 // a keyboard user sees where Tab has brought them; a mouse never focuses it.
 void ClickLabel::paintEvent(QPaintEvent* event)
 {
-    QLabel::paintEvent(event);
+    const auto& parts = label_->Native()->drawnParts;
+    if (parts.empty()) {
+        QLabel::paintEvent(event);
+    } else {
+        // A sentence laid out afresh: each part where the line has it.
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        for (const auto& [text, left] : parts)
+            painter.drawText(QRect(left, 0, width() - left, height()), Qt::AlignLeft | Qt::AlignTop,
+                             text);
+    }
     if (!hasFocus())
         return;
     QPainter painter(this);
@@ -338,8 +349,12 @@ TLabel::TLabel(TForm* parent) : TControl(parent)
         ApplyTabStop(*impl, label);
         return label;
     };
-    impl_->relayout = [impl = impl_.get()] {
-        if (impl->widget != nullptr)
+    impl_->relayout = [this, impl = impl_.get()] {
+        if (impl->widget == nullptr)
+            return;
+        if (InLine(this))
+            LayOutLines(impl->form);
+        else
             FitCaption(static_cast<QLabel*>(impl->widget.data()));
     };
     MakeIfFormIsMade(this);
@@ -357,6 +372,12 @@ void TLabel::SetCaption(const std::string& caption)
 std::string TLabel::Caption() const
 {
     return FromQt(impl_->text);
+}
+
+void TLabel::SetFollows(TLabel* text)
+{
+    impl_->follows = text;
+    impl_->relayout();
 }
 
 void TLabel::SetTabStop(bool tabStop)

@@ -53,6 +53,7 @@ void TForm::Impl::Realise(TForm* form)
     layout->activate();  // fixes the frame's size at once
     for (TControl* control : controls)
         RealiseControl(control, client);
+    LayOutLines(form);
 }
 
 void TForm::Impl::Closed(TForm* form)
@@ -97,6 +98,7 @@ void TForm::SetClientSize(int width, int height)
     if (impl_->window != nullptr) {
         impl_->client->setFixedSize(impl_->clientSize);
         impl_->window->layout()->activate();
+        LayOutLines(this);
     }
 }
 
@@ -164,7 +166,7 @@ void TForm::Impl::ApplyColors(const TFont& font)
     QPalette palette = window->palette();
     if (color)
         palette.setColor(QPalette::Window, ToQt(*color));
-    palette.setColor(QPalette::WindowText, ToQt(font.Color));
+    palette.setColor(QPalette::WindowText, TextToQt(font.Color, palette.color(QPalette::Window)));
     window->setPalette(palette);
     window->setAutoFillBackground(color.has_value());
 }

@@ -15,7 +15,10 @@ namespace toolkit {
 
 namespace {
 
-// Centres itself on the screen once its final size is known.
+// Centres itself on the screen once its final size is known, on an X11
+// desktop. A Wayland compositor places windows itself (sway centres a
+// dialog), and an XWayland window moved just after it appears is left drawn
+// away from its frame by sway 1.10, where its OK takes no click.
 class MessageDialog : public QDialog {
 public:
     using QDialog::QDialog;
@@ -24,6 +27,9 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QDialog::showEvent(event);
+        if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+            qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+            return;
         const QRect area = screen()->geometry();
         const QRect frame = frameGeometry();
         // A window's position is that of its frame.

@@ -26,6 +26,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace toolkit {
@@ -33,6 +34,9 @@ namespace toolkit {
 QString ToQt(const std::string& text);
 std::string FromQt(const QString& text);
 QColor ToQt(TColor color);
+// A text color on `ground`: system colors as the desktop's scheme gives them,
+// fixed ones made readable on it (see text_color.h).
+QColor TextToQt(TColor color, const QColor& ground);
 // The font as designed, or its nearest face with Cyrillic where it is missing.
 QFont ToQt(const TFont& font);
 
@@ -108,7 +112,10 @@ struct TControl::Impl {
     int itemIndex = -1;
     QString accessibleName;
     QString accessibleDescription;
-    bool tabStop = false;  // labels only
+    bool tabStop = false;       // labels only
+    TLabel* follows = nullptr;  // labels: the sentence whose line this one continues
+    // A sentence laid out afresh: each part of its caption and where it is drawn.
+    std::vector<std::pair<QString, int>> drawnParts;
 
     // Makes the kind's widget from the kept values, as a child of parent.
     std::function<QWidget*(QWidget* parent)> make;
@@ -141,6 +148,12 @@ void RealiseControl(TControl* control, QWidget* client);
 void MakeIfFormIsMade(TControl* control);
 // The client area of a control's form, where the form's window exists yet.
 QWidget* MadeClientOf(const TControl* control);
+
+// Lays out every line of labels of a form's made window (see TLabel::SetFollows)
+// for the faces on screen, and widens the client area where a line needs it.
+void LayOutLines(TForm* form);
+// Whether a label is part of a line, which LayOutLines places.
+bool InLine(const TControl* label);
 
 // The widget of a TLabel: it raises the label's OnClick, and is a link
 // exactly while the label has a handler.

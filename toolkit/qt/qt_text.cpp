@@ -1,6 +1,8 @@
 // Strings, colours and fonts between the toolkit and Qt.
 #include "qt_native.h"
 
+#include "toolkit/text_color.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
@@ -36,6 +38,15 @@ QColor ToQt(TColor color)
         }
     }
     return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+QColor TextToQt(TColor color, const QColor& ground)
+{
+    if (color & clSystemColor)
+        return ToQt(color);
+    const TColor plainGround =
+        TColor(ground.red()) | TColor(ground.green()) << 8 | TColor(ground.blue()) << 16;
+    return ToQt(ReadableOn(color, plainGround));
 }
 
 // Faces that stand in for a missing designed face, nearest first; each has

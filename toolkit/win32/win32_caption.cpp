@@ -10,37 +10,59 @@
 namespace toolkit {
 namespace {
 
+// Each letter's advance as the font reports it, less `tightening` a letter:
+// each moves left by the tightening of all before it, to the whole pixel at or
+// before, so the text shrinks evenly and ends inside its room. Drawn with
+// these, the text takes exactly the room it was measured to take, even where
+// Wine draws a face's small sizes from bitmaps of other advances.
+std::vector<int> Advances(HDC dc, const std::wstring& text, double tightening)
+{
+    const int count = int(text.size());
+    std::vector<int> ends(text.size());
+    SIZE natural{};
+    GetTextExtentExPointW(dc, text.c_str(), count, 0, nullptr, ends.data(), &natural);
+    std::vector<int> advances(text.size());
+    int previousEnd = 0;
+    for (int i = 0; i < count; ++i) {
+        const int end = int(std::floor(ends[size_t(i)] - tightening * (i + 1)));
+        advances[size_t(i)] = end - previousEnd;
+        previousEnd = end;
+    }
+    return advances;
+}
+
+void DrawRun(HDC dc, POINT at, const RECT& clip, const std::wstring& text, double tightening)
+{
+    if (text.empty())
+        return;
+    const std::vector<int> advances = Advances(dc, text, tightening);
+    ExtTextOutW(dc, at.x, at.y, ETO_CLIPPED, &clip, text.c_str(), UINT(text.size()),
+                advances.data());
+}
+
 // Draws a label's caption with its left top at `at`, clipped to `clip`.
 void DrawCaption(HDC dc, const TControl& label, POINT at, const RECT& clip)
 {
     const TControl::Impl& native = *label.Native();
     const std::wstring& text = native.text;
     HGDIOBJ previous = SelectObject(dc, native.Font());
-    SetTextColor(dc,
-                 native.hasTextColor ? native.textColor : ToColorRef(native.form->Font().Color));
+    SetTextColor(dc, native.TextColor());
     SetBkMode(dc, TRANSPARENT);
 
-    const int count = int(text.size());
-    std::vector<int> ends(text.size());
-    SIZE natural{};
-    GetTextExtentExPointW(dc, text.c_str(), count, 0, nullptr, ends.data(), &natural);
-    const RECT place = Scaled(native.bounds, native.form->Native()->dpi);
-    const double tightening = LetterTightening(natural.cx, place.right - place.left, text.size());
-    std::vector<int> advances;
-    if (tightening > 0) {
-        // Each letter moves left by the tightening of all before it, to the
-        // whole pixel at or before, so the caption shrinks evenly and ends
-        // inside its room.
-        advances.resize(text.size());
-        int previousEnd = 0;
-        for (int i = 0; i < count; ++i) {
-            const int end = int(std::floor(ends[size_t(i)] - tightening * (i + 1)));
-            advances[size_t(i)] = end - previousEnd;
-            previousEnd = end;
-        }
+    if (!native.drawnParts.empty()) {
+        // A sentence laid out afresh: each part where its line has it.
+        for (const auto& [part, left] : native.drawnParts)
+            DrawRun(dc, {at.x + left, at.y}, clip, part, 0.0);
+    } else if (native.inLine) {
+        DrawRun(dc, at, clip, text, native.tightening);
+    } else {
+        // Any other label closes up to fit its room.
+        SIZE natural{};
+        GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &natural);
+        const RECT place = native.PlacedRect();
+        DrawRun(dc, at, clip, text,
+                LetterTightening(natural.cx, place.right - place.left, text.size()));
     }
-    ExtTextOutW(dc, at.x, at.y, ETO_CLIPPED, &clip, text.c_str(), UINT(count),
-                advances.empty() ? nullptr : advances.data());
     SelectObject(dc, previous);
 }
 
@@ -54,11 +76,11 @@ void DrawLabel(const TControl& label, const DRAWITEMSTRUCT& item)
     const TForm::Impl& form = *label.Native()->form->Native();
     RECT area = item.rcItem;
     FillRect(item.hDC, &area, form.background);
-    const RECT own = Scaled(label.Native()->bounds, form.dpi);
+    const RECT own = label.Native()->PlacedRect();
     for (const TControl* other : form.controls) {
         if (other->Native()->kind != ControlKind::label)
             continue;
-        const RECT place = Scaled(other->Native()->bounds, form.dpi);
+        const RECT place = other->Native()->PlacedRect();
         RECT overlap;
         if (IntersectRect(&overlap, &place, &own))
             DrawCaption(item.hDC, *other, {place.left - own.left, place.top - own.top}, area);

@@ -38,6 +38,13 @@ LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
+// A change to a label of a made form may move every label of its line.
+void RelayOutLine(TControl::Impl& impl)
+{
+    if (impl.kind == ControlKind::label && impl.hwnd != nullptr)
+        LayOutLines(*impl.form->Native());
+}
+
 }  // namespace
 
 HWND MakeChild(HWND parent, const wchar_t* type, DWORD style, DWORD extended)
@@ -161,11 +168,16 @@ void TControl::Impl::ApplyFont()
     ArrangeItems();
 }
 
+RECT TControl::Impl::PlacedRect() const
+{
+    return inLine ? lineRect : Scaled(bounds, form->Native()->dpi);
+}
+
 void TControl::Impl::Place()
 {
     if (hwnd == nullptr)
         return;
-    const RECT place = Scaled(bounds, form->Native()->dpi);
+    const RECT place = PlacedRect();
     MoveWindow(hwnd, place.left, place.top, place.right - place.left, place.bottom - place.top,
                TRUE);
     ArrangeItems();
@@ -195,6 +207,7 @@ void TControl::SetBounds(int left, int top, int width, int height)
 {
     impl_->bounds = {left, top, left + width, top + height};
     impl_->Place();
+    RelayOutLine(*impl_);
 }
 
 int TControl::Left() const
@@ -256,14 +269,13 @@ void TControl::SetFont(const TFont& font)
 {
     impl_->ownFontSpec = font;
     impl_->hasOwnFont = true;
-    impl_->textColor = ToColorRef(font.Color);
-    impl_->hasTextColor = true;
     if (impl_->hwnd == nullptr)
         return;
     if (impl_->ownFont != nullptr)
         DeleteObject(impl_->ownFont);
     impl_->ownFont = MakeFont(font, parent_->Native()->dpi);
     impl_->ApplyFont();
+    RelayOutLine(*impl_);
 }
 
 void TControl::SetAccessibleName(const std::string& name)
@@ -391,6 +403,13 @@ TLabel::TLabel(TForm* parent) : TControl(parent)
 void TLabel::SetCaption(const std::string& caption)
 {
     SetCaptionOf(*impl_, caption);
+    RelayOutLine(*impl_);
+}
+
+void TLabel::SetFollows(TLabel* text)
+{
+    impl_->follows = text;
+    RelayOutLine(*impl_);
 }
 
 std::string TLabel::Caption() const

@@ -24,7 +24,7 @@ LRESULT ColorControl(TForm::Impl& impl, HDC dc, HWND window)
     if (control == nullptr || control->Native()->kind == ControlKind::memo)
         return DefWindowProcW(impl.hwnd, WM_CTLCOLORSTATIC, WPARAM(dc), LPARAM(window));
     const TControl::Impl& native = *control->Native();
-    SetTextColor(dc, native.hasTextColor ? native.textColor : ToColorRef(impl.form->Font().Color));
+    SetTextColor(dc, native.TextColor());
     SetBkMode(dc, TRANSPARENT);
     return LRESULT(impl.background);
 }
@@ -168,6 +168,7 @@ HWND TForm::Impl::Window()
     ApplyFrame();
     for (TControl* control : controls)
         control->Native()->Realise();
+    LayOutLines(*this);
     if (focusOnShow != nullptr) {
         lastFocus = focusOnShow->Native()->FocusWindow();
         focusOnShow = nullptr;
@@ -252,7 +253,7 @@ void TForm::Impl::ApplyFrame()
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, LONG_PTR(extended));
     // The frame goes at the given place; the client area under the menu bar
     // gets the given size.
-    RECT frame{0, 0, Scaled(client.cx, dpi), Scaled(client.cy, dpi)};
+    RECT frame{0, 0, std::max(Scaled(client.cx, dpi), lineClientWidth), Scaled(client.cy, dpi)};
     AdjustFrame(frame, style, menu != nullptr, extended, dpi);
     SetWindowPos(hwnd, nullptr, position.x, position.y, frame.right - frame.left,
                  frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -281,6 +282,7 @@ void TForm::SetFont(const TFont& font)
             control->Native()->ApplyFont();
     if (previous != nullptr)
         DeleteObject(previous);
+    LayOutLines(*impl_);
 }
 
 void TForm::SetMenu(TMainMenu* menu)
@@ -309,6 +311,7 @@ void TForm::Impl::ApplyDpi(int newDpi)
         native.Place();
     }
     DeleteObject(previous);
+    LayOutLines(*this);
     ApplyFrame();
 }
 

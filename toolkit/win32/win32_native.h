@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace toolkit {
@@ -25,6 +26,9 @@ std::string Narrow(const std::wstring& text);
 std::wstring WithCrLf(const std::wstring& text);
 
 COLORREF ToColorRef(TColor color);
+// A text colour on the dialogs' face: system colours as the desktop's scheme
+// gives them, fixed ones made readable on it (see text_color.h).
+COLORREF ToTextColorRef(TColor color);
 
 // The designed sizes, fonts included, are pixels at this DPI.
 constexpr int kDesignedDpi = 96;
@@ -80,8 +84,11 @@ struct TControl::Impl {
     HFONT editFont = nullptr;  // memos: their own font, in a face fit for shaping
     bool hasOwnFont = false;
     TFont ownFontSpec;  // what ownFont is made from, at the form's DPI
-    COLORREF textColor = 0;
-    bool hasTextColor = false;
+    // The colour its text is drawn in, as drawn on the dialogs' face.
+    COLORREF TextColor() const
+    {
+        return ToTextColorRef(hasOwnFont ? ownFontSpec.Color : form->Font().Color);
+    }
     // Memos: the frame's style decides wrapping and scroll bars when the edit
     // is made, so a change remakes it.
     bool wordWrap = false;
@@ -89,6 +96,14 @@ struct TControl::Impl {
     bool readOnly = false;
     std::function<void()> click;  // the control's OnClick
     bool tabStop = false;         // labels: reached by Tab, pressed by Enter and Space
+    TLabel* follows = nullptr;    // labels: the sentence whose line this one continues
+    // Labels of a line (see LayOutLines), at the form's DPI: where the line
+    // puts the label, how much it closes up its letters, and for a sentence
+    // drawn in parts, each part and where it starts.
+    bool inLine = false;
+    RECT lineRect{};
+    double tightening = 0.0;
+    std::vector<std::pair<std::wstring, int>> drawnParts;
     std::wstring accessibleName;
     std::wstring accessibleDescription;
     ~Impl();
@@ -103,8 +118,10 @@ struct TControl::Impl {
     // the one it replaces, to be deleted once the edit has the new one.
     HFONT RemakeEditFont();
     void ApplyFont();
-    // Puts the window at its designed bounds, scaled to the form's DPI.
+    // Puts the window at its designed bounds, scaled to the form's DPI, or
+    // where its line puts it.
     void Place();
+    RECT PlacedRect() const;
     void ArrangeItems();
     // The item index of a window of this radio group, or -1.
     int ItemOf(HWND window) const;
@@ -126,6 +143,7 @@ struct TForm::Impl {
     TMainMenu* mainMenu = nullptr;
     POINT position{};
     SIZE client{};
+    int lineClientWidth = 0;          // at the DPI: what the widest line of labels needs, or 0
     std::vector<TControl*> controls;  // in creation order
     TBorderStyle borderStyle = TBorderStyle::bsSizeable;
     unsigned borderIcons = biSystemMenu | biMinimize | biMaximize;
@@ -177,6 +195,11 @@ struct TMainMenu::Impl {
     HWND window = nullptr;  // the form showing it
     ~Impl();
 };
+
+// Lays out every line of labels of a form whose window is made (see
+// TLabel::SetFollows) in the face on screen, at the form's DPI, and widens its
+// client area where a line needs it.
+void LayOutLines(TForm::Impl& form);
 
 // Draws an owner-drawn label: its caption in its font and colour, closed up
 // to fit its designed width when the face runs wider.

@@ -1,6 +1,8 @@
 // Strings, colours and fonts between the toolkit and Windows.
 #include "win32_native.h"
 
+#include "toolkit/text_color.h"
+
 namespace toolkit {
 
 std::wstring Widen(const std::string& text)
@@ -44,6 +46,13 @@ COLORREF ToColorRef(TColor color)
     if (color & clSystemColor)
         return GetSysColor(int(color & 0xFFu));
     return COLORREF(color & 0xFFFFFFu);
+}
+
+COLORREF ToTextColorRef(TColor color)
+{
+    if (color & clSystemColor)
+        return ToColorRef(color);
+    return COLORREF(ReadableOn(color, TColor(GetSysColor(COLOR_BTNFACE))));
 }
 
 namespace {

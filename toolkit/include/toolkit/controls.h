@@ -116,6 +116,14 @@ public:
     // A label that is a tab stop takes the focus by Tab (never by a click)
     // and is pressed by Enter or Space as by a click.
     void SetTabStop(bool tabStop);
+
+    // Makes this label part of the line of `text`: it lies over a run of
+    // blanks of that label's caption, or after its end, as its designed place
+    // says. In a face that runs other than the designed one, so that the
+    // captions would cut or hide each other there, the line is laid out
+    // afresh, each label right after the text it follows, and the form widens
+    // where the line needs it (see line_layout.h).
+    void SetFollows(TLabel* text);
 };
 
 }  // namespace toolkit

@@ -1,159 +1,23 @@
-"""The program as a person at the screen meets it: what it should show, and
-the steps a person takes, by mouse or by keyboard.
-
-The expectations here are the program's design, written down independently of
-its code: the title, the window geometry, the controls' rectangles, the points
-of each answer and the seven score bands with the first words of each text.
-The texts themselves (questions, instruction, interpretations) are read from
-the program's sources, so that the tests check their display, not their
-wording.
-
-Settings come from the environment that CTest gives (see CMakeLists.txt):
-E2E_PROGRAM, E2E_SOURCE_DIR, E2E_SHOTS_DIR, E2E_DEVELOPER_MAIL, E2E_SITE_HOST.
+"""The program as a person at the screen meets it: the steps a person takes,
+by mouse or by keyboard, and what the main window shows at each moment, read
+through the accessibility tree as a screen reader reads it; and the test case
+that gives each test such a person at a fresh run of the program.
 """
 
 from __future__ import annotations
 
-import os
-import re
-import tempfile
 import unittest
 from dataclasses import dataclass
 from pathlib import Path
 from typing import Optional, Sequence
 
-from desktop import (DEFAULT_TIMEOUT, Node, Program, Rect, Role, Session, State, Window,
-                     holds_throughout, lines, states_of, text_of, wait_for)
-
-HERE = Path(__file__).resolve().parent
-
-# ---------------------------------------------------------------------------
-# Settings
-
-
-def program_path() -> Path:
-    path = os.environ.get("E2E_PROGRAM")
-    if not path:
-        raise RuntimeError("E2E_PROGRAM must name the built program (CTest sets it)")
-    return Path(path)
-
-
-def source_dir() -> Path:
-    return Path(os.environ.get("E2E_SOURCE_DIR") or HERE.parent.parent)
-
-
-def shots_dir() -> Path:
-    default = Path(tempfile.gettempdir()) / "e2e-screenshots"
-    path = Path(os.environ.get("E2E_SHOTS_DIR") or default)
-    path.mkdir(parents=True, exist_ok=True)
-    return path
-
-
-DEVELOPER_MAIL = os.environ.get("E2E_DEVELOPER_MAIL", "developer@example.org")
-SITE_HOST = os.environ.get("E2E_SITE_HOST", "example.org")
-
-# ---------------------------------------------------------------------------
-# The design
-
-TITLE = "Оценка уровня общительности (тест Н.Ю.Варгунцева)"
-ABOUT_TITLE = "О программе"
-NO_ANSWER_TEXT = "Надо выбрать один из ответов"
-
-ANSWERS = ("Да", "Иногда", "Нет")
-POINTS = {"Да": 2, "Иногда": 1, "Нет": 0}
-QUESTION_COUNT = 16
-
-MAIN_POSITION = (192, 107)
-MAIN_CLIENT_SIZE = (418, 286)
-# Client coordinates: left, top, width, height.
-QUESTION_BOX = Rect(0, 0, 417, 145)
-ANSWER_GROUP = Rect(0, 144, 417, 105)
-NEXT_BUTTON = Rect(168, 256, 75, 25)
-NEXT_CAPTION = "Далее"
-
-ABOUT_POSITION = (220, 156)
-ABOUT_CLIENT_SIZE = (352, 62)
-ABOUT_TEXT = Rect(8, 8, 224, 13)
-ABOUT_TEXT_CAPTION = "Разработал               , специально для сайта"
-DEVELOPER_LINK = Rect(72, 8, 40, 13)
-DEVELOPER_NAME = "Ludrevan"
-SITE_LINK = Rect(240, 8, 108, 13)
-ABOUT_OK = Rect(272, 32, 75, 25)
-ABOUT_OK_CAPTION = "Ok"
-
-TONE_SECONDS = 0.3
-TONE_HZ = 100
-
-# The seven bands: inclusive scores and how each interpretation begins.
-BANDS = (
-    (0, 3, "Ваша страсть к общению перешла разумные пределы"),
-    (4, 8, "Вы человек лёгкий, открытый и компанейский"),
-    (9, 13, "Вы очень общительны, а иногда даже чрезмерно"),
-    (14, 18, "Ваша общительность в пределах нормы"),
-    (19, 24, "Общаться Вы умеете и любите"),
-    (25, 29, "Вы человек сдержанный и немногословный"),
-    (30, 32, "Общение явно даётся Вам с трудом"),
-)
-
-
-def score_of(choices: Sequence[Sequence[str]]) -> int:
-    """The total of a pass: the last choice made for each question counts."""
-    return sum(POINTS[picked[-1]] for picked in choices)
-
-
-def band_of(score: int) -> int:
-    for index, (low, high, _) in enumerate(BANDS):
-        if low <= score <= high:
-            return index
-    raise ValueError(f"no band holds {score}")
-
-
-# ---------------------------------------------------------------------------
-# The texts, from the program's sources
-
-_C_STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
-
-
-def _unescape(literal: str) -> str:
-    escapes = {"n": "\n", "r": "\r", "t": "\t", '"': '"', "\\": "\\", "'": "'"}
-    return re.sub(r"\\(.)", lambda m: escapes.get(m.group(1), m.group(1)), literal)
-
-
-def _joined(literals: str) -> str:
-    return "".join(_unescape(m.group(1)) for m in _C_STRING.finditer(literals))
-
-
-def questions() -> list[str]:
-    source = (source_dir() / "questionnaire" / "question_bank.cpp").read_text(encoding="utf-8")
-    build = source[source.index("::Build()"):]
-    build = build[:build.index("\n}")]
-    found = [_joined(m.group(1)) for m in re.finditer(r"Add\(((?:\s*\"(?:[^\"\\]|\\.)*\")+)\s*\);",
-                                                       build)]
-    if len(found) != QUESTION_COUNT:
-        raise RuntimeError(f"read {len(found)} questions from question_bank.cpp, "
-                           f"not {QUESTION_COUNT}")
-    return found
-
-
-def intro_text() -> str:
-    source = (source_dir() / "questionnaire" / "question_bank.cpp").read_text(encoding="utf-8")
-    match = re.search(r"IntroText\s*=\s*((?:\s*\"(?:[^\"\\]|\\.)*\")+)\s*;", source)
-    if not match:
-        raise RuntimeError("no IntroText in question_bank.cpp")
-    return _joined(match.group(1))
-
-
-def result_texts() -> list[tuple[int, int, str]]:
-    """(low, high, text) of each band, line breaks as "\\n"."""
-    source = (source_dir() / "questionnaire" / "result_bands.cpp").read_text(encoding="utf-8")
-    band = re.compile(r"ResultBand\{\s*(\d+)\s*,\s*(\d+)\s*,((?:\s*\"(?:[^\"\\]|\\.)*\")+)\s*\}")
-    found = [(int(m.group(1)), int(m.group(2)), lines(_joined(m.group(3))))
-             for m in band.finditer(source)]
-    if len(found) != len(BANDS):
-        raise RuntimeError(f"read {len(found)} result texts from result_bands.cpp, "
-                           f"not {len(BANDS)}")
-    return found
-
+from .accessibility import Node, Role, State, lines, states_of, text_of
+from .design import (ABOUT_TITLE, ANSWERS, NEXT_BUTTON, NEXT_CAPTION, QUESTION_COUNT, TITLE,
+                     TONE_SECONDS, program_path, questions, shots_dir)
+from .pictures import Rect
+from .processes import DEFAULT_TIMEOUT, holds_throughout, wait_for
+from .program import Program
+from .x11 import Session, Window
 
 # ---------------------------------------------------------------------------
 # Reading what is on screen through the accessibility tree
@@ -194,6 +58,26 @@ class MainState:
         """What the pass stands at: the question, the answer chosen, Next's state (the
         focus leaves the window while another one is active)."""
         return (self.question, self.checked, self.next_enabled)
+
+    @classmethod
+    def of_tree(cls, main: Node) -> "MainState":
+        """What the main window's tree, read whole, shows: for the drivers that
+        build the tree themselves (the Windows probe, the browser's own tree)."""
+        question = main.find(Role.TEXT)
+        next_button = main.find(Role.PUSH_BUTTON, NEXT_CAPTION)
+        radios = {a: main.find(Role.RADIO_BUTTON, a) for a in ANSWERS}
+        assert question is not None and next_button is not None and all(radios.values()), \
+            main.outline()
+        checked = [a for a in ANSWERS if radios[a].has(State.CHECKED)]
+        focused = [a for a in ANSWERS if radios[a].has(State.FOCUSED)]
+        if next_button.has(State.FOCUSED):
+            focused.append(NEXT_CAPTION)
+        if question.has(State.FOCUSED):
+            focused.append("text")
+        return cls(question=question.text or "",
+                   checked=checked[0] if len(checked) == 1 else ("/".join(checked) or None),
+                   next_enabled=next_button.has(State.ENABLED),
+                   focused=focused[0] if focused else None)
 
 
 # ---------------------------------------------------------------------------
@@ -516,9 +400,10 @@ def nothing_happens(person: Person, before: MainState, duration: float = 1.0) ->
 _session: Optional[Session] = None
 
 
-def session() -> Session:
-    """The one virtual desktop of this process, started on first use and ended when
-    the process ends (pyatspi cannot move to a second desktop's bus)."""
+def session(kind: type = Session) -> Session:
+    """The one virtual desktop of this process, of the kind its first use asks for
+    (the X11 one unless said), started then and ended when the process ends
+    (pyatspi cannot move to a second desktop's bus)."""
     global _session
     if _session is None:
         import atexit
@@ -526,7 +411,7 @@ def session() -> Session:
         import sys
         # A terminated run still ends everything it started.
         signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
-        _session = Session()
+        _session = kind()
         _session.start()
         atexit.register(close_session)
     return _session
@@ -543,6 +428,9 @@ class ProgramTestCase(unittest.TestCase):
     """A test that uses the program on the process's virtual desktop."""
 
     maxDiff = None
+    # Whether the windows sit where the program puts them: a window manager on
+    # X11 lets them, a Wayland compositor places every window itself.
+    program_places_windows = True
 
     def person(self, name: Optional[str] = None) -> Person:
         """A fresh run of the program, ended after the test whatever happens."""

@@ -1,0 +1,228 @@
+"""The processes of a private desktop, and the waits on them.
+
+Every process a desktop starts is ended by its id, with its helpers; every
+wait is bounded, and a condition that must not come about is watched for a
+while rather than slept over.
+"""
+
+from __future__ import annotations
+
+import os
+import select
+import signal
+import subprocess
+import time
+from pathlib import Path
+from typing import Callable, Optional
+
+DEFAULT_TIMEOUT = 10.0
+COMMAND_TIMEOUT = 15.0
+
+
+# ---------------------------------------------------------------------------
+# Waiting
+
+
+class WaitTimeout(AssertionError):
+    """A condition did not come about within its time."""
+
+
+def wait_for(what: str, predicate: Callable[[], object], timeout: float = DEFAULT_TIMEOUT,
+             interval: float = 0.05):
+    """Polls predicate until it returns something true, and returns that.
+
+    Errors raised by the predicate count as "not yet" (an accessible object
+    can vanish while it is read); the last one is named if time runs out.
+    """
+    deadline = time.monotonic() + timeout
+    last_error: Optional[BaseException] = None
+    last_value: object = None
+    while True:
+        try:
+            last_value = predicate()
+            if last_value:
+                return last_value
+            last_error = None
+        except WaitTimeout:
+            raise
+        except Exception as error:  # noqa: BLE001 - reported below
+            last_error = error
+        if time.monotonic() >= deadline:
+            detail = (f"; last error: {last_error!r}" if last_error
+                      else f"; last value: {last_value!r}")
+            raise WaitTimeout(f"timed out after {timeout:.1f} s waiting for {what}{detail}")
+        time.sleep(interval)
+
+
+def holds_throughout(predicate: Callable[[], bool], duration: float, interval: float = 0.1) -> bool:
+    """Checks predicate again and again for `duration` seconds; False at its first failure.
+
+    This is how "nothing happens" is observed: a bounded watch, not a blind sleep.
+    """
+    deadline = time.monotonic() + duration
+    while True:
+        if not predicate():
+            return False
+        if time.monotonic() >= deadline:
+            return True
+        time.sleep(interval)
+
+
+# ---------------------------------------------------------------------------
+# Running commands
+
+
+def run_command(argv: list[str], env: dict[str, str], check: bool = True,
+                timeout: float = COMMAND_TIMEOUT) -> subprocess.CompletedProcess:
+    result = subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                            timeout=timeout)
+    if check and result.returncode != 0:
+        raise RuntimeError(f"{' '.join(argv)} failed with {result.returncode}: "
+                           f"{result.stderr.decode(errors='replace').strip()}")
+    return result
+
+
+def read_line_from_fd(fd: int, timeout: float, what: str) -> str:
+    """Reads one line that a starting process writes to a pipe, within timeout."""
+    deadline = time.monotonic() + timeout
+    data = b""
+    while b"\n" not in data:
+        remaining = deadline - time.monotonic()
+        if remaining <= 0:
+            raise WaitTimeout(f"timed out after {timeout:.1f} s waiting for {what}")
+        ready, _, _ = select.select([fd], [], [], remaining)
+        if ready:
+            chunk = os.read(fd, 4096)
+            if not chunk:
+                break
+            data += chunk
+    line = data.split(b"\n", 1)[0].decode().strip()
+    if not line:
+        raise RuntimeError(f"{what}: the process closed its pipe without an answer")
+    return line
+
+
+def start_xvfb(processes: "Processes", screen: str, env: dict, log: Path, timeout: float) -> str:
+    """Starts a private X server of the given WIDTHxHEIGHTxDEPTH and returns
+    its display name, once the server has chosen its number."""
+    read_end, write_end = os.pipe()
+    try:
+        processes.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
+                                 "-nolisten", "tcp", "-noreset"],
+                        env, log, pass_fds=(write_end,))
+        os.close(write_end)
+        write_end = -1
+        number = read_line_from_fd(read_end, timeout, "Xvfb to name its display")
+    finally:
+        os.close(read_end)
+        if write_end >= 0:
+            os.close(write_end)
+    return f":{number}"
+
+
+PR_SET_PDEATHSIG = 1
+PR_SET_CHILD_SUBREAPER = 36
+
+
+def _prctl(option: int, value: int) -> None:
+    try:
+        import ctypes
+        ctypes.CDLL(None, use_errno=True).prctl(option, value, 0, 0, 0)
+    except (OSError, AttributeError):
+        pass
+
+
+def _die_with_parent() -> None:
+    """In the child: end when the process that started it ends, however it ends."""
+    _prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def _adopted_children() -> list[int]:
+    """Processes whose parent is this one: those started here, and the orphans of
+    their helpers that this process took in as their reaper."""
+    me = str(os.getpid())
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if fields[1] == me:
+            found.append(int(entry))
+    return found
+
+
+class Processes:
+    """The processes one desktop started, each the leader of its own group.
+
+    Each is asked to end (SIGTERM to it alone, so that it can end its own
+    helpers, such as the accessibility bus's dbus-daemon), then its whole
+    group is ended by the group's id. Helpers orphaned on the way come to
+    this process, which reaps them, so that none is left behind as a zombie.
+    """
+
+    def __init__(self) -> None:
+        self._started: list[tuple[str, subprocess.Popen]] = []
+        _prctl(PR_SET_CHILD_SUBREAPER, 1)
+
+    def start(self, name: str, argv: list[str], env: dict[str, str], log: Path,
+              pass_fds: tuple[int, ...] = (), stdout: Optional[Path] = None) -> subprocess.Popen:
+        out = open(stdout or log, "ab")
+        err = open(log, "ab") if stdout else subprocess.STDOUT
+        try:
+            process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=out,
+                                       stderr=err, pass_fds=pass_fds, start_new_session=True,
+                                       preexec_fn=_die_with_parent)
+        finally:
+            out.close()
+            if stdout:
+                err.close()
+        self._started.append((name, process))
+        return process
+
+    @staticmethod
+    def end(process: subprocess.Popen, timeout: float = 5.0) -> None:
+        if process.poll() is None:
+            try:
+                process.send_signal(signal.SIGTERM)
+                process.wait(timeout)
+            except subprocess.TimeoutExpired:
+                pass
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            try:
+                os.killpg(process.pid, sig)
+            except ProcessLookupError:
+                break
+            try:
+                process.wait(timeout)
+            except subprocess.TimeoutExpired:
+                continue
+
+    def end_all(self) -> None:
+        started = {p.pid for _, p in self._started}
+        while self._started:
+            _, process = self._started.pop()
+            self.end(process)
+        self.reap_orphans(exclude=started)
+
+    @staticmethod
+    def reap_orphans(exclude: set[int], timeout: float = 3.0) -> None:
+        """Ends and reaps the helpers that were orphaned to this process."""
+        deadline = time.monotonic() + timeout
+        while True:
+            orphans = [pid for pid in _adopted_children() if pid not in exclude]
+            for pid in orphans:
+                try:
+                    done, _ = os.waitpid(pid, os.WNOHANG)
+                except ChildProcessError:
+                    continue
+                if done == 0 and time.monotonic() >= deadline:
+                    os.kill(pid, signal.SIGKILL)
+                    os.waitpid(pid, 0)
+            if not orphans or time.monotonic() >= deadline + 1:
+                return
+            time.sleep(0.05)
+
