@@ -41,6 +41,13 @@ bare_root_make() {
     tar -C "$dir" -xf "$tarball"
     cp /etc/resolv.conf "$dir/etc/resolv.conf"
     printf 'Acquire::Check-Valid-Until "false";\n' >"$dir/etc/apt/apt.conf.d/99check-valid-until"
+    # The root trusts the certificate authorities this machine adds to
+    # Debian's, as its network may need them (npm's registry is reached
+    # through it); ca-certificates takes them in when apt installs it.
+    if compgen -G '/usr/local/share/ca-certificates/*.crt' >/dev/null; then
+        mkdir -p "$dir/usr/local/share/ca-certificates"
+        cp /usr/local/share/ca-certificates/*.crt "$dir/usr/local/share/ca-certificates/"
+    fi
 }
 
 bare_root_mount() {

@@ -70,6 +70,9 @@ TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool x11-utils imagemagic
     lintian desktop-file-utils appstream dpkg-dev file man-db python3-pil python3-pefile
     strace orca fonts-wine fonts-noto-core fonts-freefont-ttf qt6-gtk-platformtheme
     sway wtype grim xwayland qt6-wayland x11-xserver-utils passwd)
+# What the web version needs (Emscripten builds it), and its tests on top
+# (headless Chromium driven through Selenium; npm installs the pinned axe-core).
+WEB_PACKAGES=(emscripten chromium chromium-driver python3-selenium npm)
 # What the benchmarks (scripts/bench.sh, and their smoke test) need on top.
 BENCH_PACKAGES=(valgrind libxcb1-dev libx11-dev xvfb dbus python3
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${TOUR_PACKAGES[@]}" \
-    "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+    "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 
 # The tests are turned on whatever an earlier run.sh left in the cache.
 stage "configuring the build (build/default)"
@@ -28,8 +28,8 @@ if [ "${SOCIABILITY_SANITIZED:-1}" = 0 ]; then
 fi
 
 # The same suite again, built with AddressSanitizer, UBSan and leak checking
-# (the Wine tests excepted: Wine runs the Windows build, which is not
-# sanitized).
+# (the Wine and web tests excepted: they run the Windows build and the web
+# page, which are not sanitized).
 stage "configuring the sanitized build (build/asan)"
 cmake --preset asan
 stage "building the sanitized program and tests"

@@ -1,0 +1,53 @@
+"""The start tone on the web, recorded where the page asks Web Audio for it
+(tone_recorder.js wraps AudioContext before the page runs): 100 Hz for
+0.3 s, once at each start of a pass, after the first question is shown, from
+an audio context that is running (a suspended one would be silent)."""
+
+
+from web_person import WebTestCase, main  # noqa: E402  (puts tests/e2e on the path)
+from harness.processes import holds_throughout  # noqa: E402
+from harness.design import QUESTION_COUNT, TONE_HZ, TONE_SECONDS  # noqa: E402
+
+
+class StartTone(WebTestCase):
+    def assert_start_tone(self, tone):
+        self.assertTrue(tone["frequencies"], tone)
+        for hz in tone["frequencies"]:
+            self.assertAlmostEqual(hz, TONE_HZ, delta=0.5)
+        self.assertIsNotNone(tone["stop"], "the tone is stopped, not left sounding")
+        self.assertAlmostEqual(tone["stop"] - tone["start"], TONE_SECONDS, delta=0.02)
+        self.assertEqual(tone["state"], "running", "the audio context plays")
+        self.assertFalse(tone["dialogOpen"], "no box is up when it sounds")
+
+    def test_once_per_pass_after_the_first_question(self):
+        user = self.person()
+        user.wait_instruction()
+        self.assertTrue(holds_throughout(lambda: user.tones() == [], 1.0),
+                        "no tone while the instruction is up")
+        user.dismiss_box("click")
+        user.wait_main_window()
+        self.assertEqual(user.wait_tones(1), 1.0)
+        first = user.tones()[0]
+        self.assert_start_tone(first)
+        self.assertEqual(first["question"], user.questions[0],
+                         "the tone comes with the first question in its box")
+        self.assertTrue(first["questionShown"], "and once the box is on the screen")
+
+        for number in range(1, QUESTION_COUNT + 1):
+            user.answer(number, ("Иногда",), "mouse")
+            if number < QUESTION_COUNT:
+                self.assertEqual(len(user.tones()), 1, f"a tone at question {number + 1}")
+        user.message_box()
+        self.assertEqual(len(user.tones()), 1, "no tone with the result")
+        user.dismiss_box("Return")
+        self.assertEqual(user.wait_tones(2), 2.0, "one more for the second pass")
+        second = user.tones()[1]
+        self.assert_start_tone(second)
+        self.assertEqual(second["question"], user.questions[0])
+        self.assertTrue(second["questionShown"])
+        self.assertGreater(second["wall"] - first["wall"], TONE_SECONDS * 1000,
+                           "the tones are apart, each a pass's")
+
+
+if __name__ == "__main__":
+    main()

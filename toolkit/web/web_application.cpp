@@ -1,0 +1,101 @@
+// The application on a web page: its icon, and the loop that takes the
+// person's input from the page until the main form closes.
+#include "web_native.h"
+
+#include "toolkit/application.h"
+
+#include <emscripten/emscripten.h>
+
+#include <map>
+#include <utility>
+
+// clang-format off
+EM_JS(void, web_start_page, (), { Page.start(); });
+EM_JS(void, web_set_icon, (int width, int height, const unsigned char* rgb), {
+    Page.setIcon(width, height, HEAPU8.subarray(rgb, rgb + width * height * 3));
+});
+EM_JS(void, web_show_ended, (const char* text, const char* again), {
+    Page.showEnded(UTF8ToString(text), UTF8ToString(again));
+});
+EM_ASYNC_JS(void, web_wait_for_event, (), { await Page.waitForEvent(); });
+EM_ASYNC_JS(void, web_pause, (unsigned ms), { await Page.pause(ms); });
+EM_JS(int, web_take_event, (int* detail), {
+    const event = Page.takeEvent();
+    if (event === null)
+        return 0;
+    HEAP32[detail >> 2] = event[1];
+    return event[0];
+});
+// clang-format on
+
+namespace toolkit {
+
+namespace web {
+namespace {
+
+std::map<Handle, std::function<void(int)>>& Listeners()
+{
+    static std::map<Handle, std::function<void(int)>> listeners;
+    return listeners;
+}
+
+}  // namespace
+
+void Listen(Handle object, std::function<void(int detail)> handler)
+{
+    Listeners()[object] = std::move(handler);
+}
+
+void StopListening(Handle object)
+{
+    Listeners().erase(object);
+}
+
+void DispatchNextEvent()
+{
+    int detail = 0;
+    Handle object = 0;
+    while ((object = web_take_event(&detail)) == 0)
+        web_wait_for_event();
+    const auto found = Listeners().find(object);
+    if (found == Listeners().end())
+        return;
+    // A copy: the handler may close what it was raised by.
+    const std::function<void(int)> handler = found->second;
+    handler(detail);
+}
+
+void Pause(unsigned ms)
+{
+    web_pause(ms);
+}
+
+}  // namespace web
+
+void TApplication::Initialize()
+{
+    web_start_page();
+}
+
+void TApplication::SetIcon(const TIcon& icon)
+{
+    if (icon.Width > 0 && icon.Height > 0 &&
+        icon.Rgb.size() == std::size_t(icon.Width) * std::size_t(icon.Height) * 3)
+        web_set_icon(icon.Width, icon.Height, icon.Rgb.data());
+}
+
+void TApplication::Run()
+{
+    if (TForm* main = MainForm()) {
+        main->Show();
+        while (main->Visible())
+            web::DispatchNextEvent();
+    }
+    ReleaseForms();
+    // A page is never left blank: it says the program has ended and offers
+    // to start it again.
+    const std::string ended = "Программа «" + Title() + "» завершила работу.";
+    web_show_ended(ended.c_str(), "Запустить снова");
+}
+
+}  // namespace toolkit

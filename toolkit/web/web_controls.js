@@ -1,0 +1,321 @@
+// The controls of a form as native HTML: a <textarea> for the memo, a
+// <fieldset> of radio inputs for the radio group, a <button>, and a text
+// that becomes a real <a> when it is a link, so that the browser follows it
+// itself, in the click's own turn, as it follows any link.
+
+(function () {
+    const objects = Page.objects;
+    const keep = Page.keep;
+    const make = Page.make;
+    const uniqueId = Page.uniqueId;
+    const post = Page.post;
+
+    function createControl(formHandle, kind, tag) {
+        const form = objects[formHandle];
+        const element = make(tag, 'control ' + kind, form.client);
+        const control = { kind, element, form, left: 0, top: 0, tabOrder: -1, items: [],
+                          tabStop: kind !== 'label' };
+        form.controls.push(control);
+        return keep(control);
+    }
+
+    function destroyControl(handle) {
+        const control = objects[handle];
+        const controls = control.form.controls;
+        controls.splice(controls.indexOf(control), 1);
+        control.element.remove();
+        objects[handle] = null;
+    }
+
+    function setBounds(handle, left, top, width, height) {
+        const control = objects[handle];
+        control.left = left;
+        control.top = top;
+        Page.setDesign(control.element, ['left', 'top', 'width', 'height'],
+                       [left, top, width, height]);
+    }
+
+    function setEnabled(handle, enabled) {
+        objects[handle].element.disabled = !enabled;
+    }
+
+    function setTabOrder(handle, order) {
+        objects[handle].tabOrder = order;
+    }
+
+    // The element a screen reader names: the control itself, or for a
+    // label the hidden text that stands for it.
+    function setAccessibleName(handle, name) {
+        const control = objects[handle];
+        if (control.kind !== 'label') {
+            if (name)
+                control.element.setAttribute('aria-label', name);
+            else
+                control.element.removeAttribute('aria-label');
+            return;
+        }
+        // A label's text on screen stays as it is; assistive technology
+        // reads the name instead (a form is described by it, see showForm).
+        if (!control.spoken) {
+            control.spoken = make('span', '', control.element.parentNode);
+            control.spoken.id = uniqueId('name');
+            control.spoken.hidden = true;
+        }
+        control.spoken.textContent = name;
+        control.named = Boolean(name);
+        hideShownText(control);
+    }
+
+    // A named label's own text is hidden from assistive technology, which
+    // reads the name; the labels that follow it in its line are not.
+    function hideShownText(control) {
+        const hidden = control.named ? 'true' : 'false';
+        if (!control.followers) {
+            control.element.setAttribute('aria-hidden', hidden);
+            return;
+        }
+        control.element.removeAttribute('aria-hidden');
+        for (const part of control.text.querySelectorAll(':scope > .line-part'))
+            part.setAttribute('aria-hidden', hidden);
+    }
+
+    function setAccessibleDescription(handle, description) {
+        const control = objects[handle];
+        if (!control.description) {
+            control.description = make('span', '', control.form.client);
+            control.description.id = uniqueId('description');
+            control.description.hidden = true;
+            control.element.setAttribute('aria-describedby', control.description.id);
+        }
+        control.description.textContent = description;
+    }
+
+    // --- memo --------------------------------------------------------------
+
+    function createMemo(formHandle) {
+        const handle = createControl(formHandle, 'memo', 'textarea');
+        objects[handle].element.spellcheck = false;
+        return handle;
+    }
+
+    function setMemoText(handle, text) {
+        objects[handle].element.value = text;
+    }
+
+    function memoText(handle) {
+        return objects[handle].element.value;
+    }
+
+    function setWordWrap(handle, wrap) {
+        objects[handle].element.classList.toggle('nowrap', !wrap);
+    }
+
+    function setScrollBars(handle, visible) {
+        objects[handle].element.classList.toggle('noscroll', !visible);
+    }
+
+    function setReadOnly(handle, readOnly) {
+        objects[handle].element.readOnly = readOnly;
+    }
+
+    // --- button ------------------------------------------------------------
+
+    function createButton(formHandle) {
+        const handle = createControl(formHandle, 'button', 'button');
+        const element = objects[handle].element;
+        element.type = 'button';
+        element.addEventListener('click', () => post(handle, 0));
+        return handle;
+    }
+
+    function setButtonCaption(handle, caption) {
+        objects[handle].element.textContent = caption;
+    }
+
+    // --- radio group -------------------------------------------------------
+
+    function createRadioGroup(formHandle) {
+        const handle = createControl(formHandle, 'radiogroup', 'fieldset');
+        objects[handle].element.setAttribute('role', 'radiogroup');
+        objects[handle].name = uniqueId('answer');
+        return handle;
+    }
+
+    function clearRadioItems(handle) {
+        const control = objects[handle];
+        control.element.replaceChildren();
+        control.items = [];
+    }
+
+    // Only a pick by the person raises "change"; setting .checked does not.
+    function addRadioItem(handle, caption) {
+        const control = objects[handle];
+        const index = control.items.length;
+        const row = make('label', 'radio-item', control.element);
+        const input = make('input', '', row);
+        input.type = 'radio';
+        input.name = control.name;
+        input.value = String(index);
+        input.addEventListener('change', () => post(handle, index));
+        make('span', '', row).textContent = caption;
+        control.items.push(input);
+    }
+
+    function setItemIndex(handle, index) {
+        const control = objects[handle];
+        control.items.forEach((input, i) => { input.checked = i === index; });
+    }
+
+    function itemIndex(handle) {
+        return objects[handle].items.findIndex((input) => input.checked);
+    }
+
+    // --- label -------------------------------------------------------------
+
+    function createLabel(formHandle) {
+        const handle = createControl(formHandle, 'label', 'span');
+        const control = objects[handle];
+        control.text = make('span', 'label-text', control.element);
+        control.focusElement = control.text;
+        return handle;
+    }
+
+    function setLabelCaption(handle, caption) {
+        const control = objects[handle];
+        control.caption = caption;
+        if (control.followers) {
+            layOutLine(control);
+            return;
+        }
+        control.text.textContent = caption;
+        if (control.link)
+            control.link.textContent = caption;
+    }
+
+    // A label that follows another's text goes into that text's own line,
+    // which the browser lays out in whatever face it has: each follower in
+    // place of a run of blanks, one blank after the words before it, and the
+    // rest after the text's end. No caption then covers another.
+    function setFollows(handle, textHandle) {
+        const follower = objects[handle];
+        const sentence = objects[textHandle];
+        sentence.followers = sentence.followers || [];
+        sentence.followers.push(follower);
+        follower.follows = sentence;
+        sentence.followers.sort((a, b) => a.left - b.left);
+        sentence.element.classList.add('line');
+        follower.element.classList.add('follower');
+        layOutLine(sentence);
+    }
+
+    function layOutLine(sentence) {
+        const parts = (sentence.caption || '').split(/ {2,}/);
+        const followers = sentence.followers.slice();
+        const text = (words) => {
+            const part = make('span', 'line-part', sentence.text);
+            part.textContent = words;
+        };
+        sentence.text.replaceChildren();
+        parts.forEach((part, i) => {
+            const follower = i < parts.length - 1 && followers.shift();
+            text(follower ? part + ' ' : part);
+            if (follower)
+                sentence.text.append(follower.element);
+        });
+        for (const follower of followers) {
+            text(' ');
+            sentence.text.append(follower.element);
+        }
+        hideShownText(sentence);
+    }
+
+    // Where a line of labels ends, from its form's left edge.
+    function lineRight(handle) {
+        const control = objects[handle];
+        return control.left + Math.ceil(control.element.getBoundingClientRect().width);
+    }
+
+    // Tab reaches a label only where it is asked to (see cycleFocus); a
+    // label that is no link can take the focus too.
+    function setTabStop(handle, tabStop) {
+        const control = objects[handle];
+        control.tabStop = tabStop;
+        if (tabStop && !control.link)
+            control.text.tabIndex = -1;
+        else
+            control.text.removeAttribute('tabindex');
+    }
+
+    // A link follows its address itself; the program's click handler still
+    // runs, and the address it hands to ShellOpen is the one just followed
+    // (see takeFollowed).
+    let followed = null;
+
+    function setLink(handle, address) {
+        const control = objects[handle];
+        if (!address) {
+            if (control.link) {
+                control.link.replaceWith(control.text);
+                control.link = null;
+            }
+            control.focusElement = control.text;
+            return;
+        }
+        if (!control.link) {
+            control.link = make('a', 'label-text link');
+            control.link.addEventListener('click', () => {
+                followed = control.link.href;
+                post(handle, 0);
+            });
+            // Space follows a link too, as Enter does.
+            control.link.addEventListener('keydown', (event) => {
+                if (event.key === ' ' && !event.repeat) {
+                    event.preventDefault();
+                    control.link.click();
+                }
+            });
+            control.text.replaceWith(control.link);
+        }
+        control.focusElement = control.link;
+        control.link.textContent = control.text.textContent;
+        control.link.href = address;
+        // A web page opens in a tab of its own, which cannot reach back to
+        // this one; a mail address goes to the mail program from here.
+        if (/^https?:/i.test(address)) {
+            control.link.target = '_blank';
+            control.link.rel = 'noopener';
+        } else {
+            control.link.removeAttribute('target');
+            control.link.removeAttribute('rel');
+        }
+    }
+
+    function takeFollowed(address) {
+        const wasFollowed = followed !== null && new URL(address, location.href).href === followed;
+        followed = null;
+        return wasFollowed;
+    }
+
+    // The caption's own width in its face, as if no letter were closed up.
+    function naturalWidth(handle) {
+        const control = objects[handle];
+        const shown = control.link || control.text;
+        shown.style.letterSpacing = '0px';
+        const range = document.createRange();
+        range.selectNodeContents(shown);
+        return Math.ceil(range.getBoundingClientRect().width);
+    }
+
+    function setLetterSpacing(handle, px) {
+        const control = objects[handle];
+        (control.link || control.text).style.letterSpacing = px ? px + 'px' : '';
+    }
+
+    Object.assign(Page, {
+        destroyControl, setBounds, setEnabled, setTabOrder, setAccessibleName,
+        setAccessibleDescription, createMemo, setMemoText, memoText, setWordWrap, setScrollBars,
+        setReadOnly, createButton, setButtonCaption, createRadioGroup, clearRadioItems,
+        addRadioItem, setItemIndex, itemIndex, createLabel, setLabelCaption, setFollows, lineRight,
+        setTabStop, setLink, takeFollowed, naturalWidth, setLetterSpacing,
+    });
+})();

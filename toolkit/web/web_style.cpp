@@ -1,0 +1,49 @@
+// The toolkit's colours and fonts as CSS.
+#include "web_native.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+
+// clang-format off
+EM_JS(void, web_set_font, (int object, const char* family, int px, const char* color, unsigned style), {
+    Page.setFont(object, UTF8ToString(family), px, UTF8ToString(color), style);
+});
+// clang-format on
+
+namespace toolkit::web {
+
+// System colours are the browser's own, which follow the person's colour
+// scheme as the desktop's do.
+std::string CssColor(TColor color)
+{
+    // The toolkit names two: the face of buttons and dialogs, and text.
+    if (color & clSystemColor)
+        return color == clBtnFace ? "ButtonFace" : "CanvasText";
+    char css[8];
+    std::snprintf(css, sizeof css, "#%02x%02x%02x", unsigned(color & 0xFF),
+                  unsigned((color >> 8) & 0xFF), unsigned((color >> 16) & 0xFF));
+    return css;
+}
+
+// The designed face where the person's system has it, else the faces that
+// stand in for it on the desktop, nearest first; each has Cyrillic.
+std::string CssFontFamily(const std::string& face)
+{
+    std::string family;
+    if (!face.empty())
+        family = "\"" + face + "\", ";
+    return family + "\"Microsoft Sans Serif\", \"Liberation Sans\", Arimo, Arial, "
+                    "\"DejaVu Sans\", FreeSans, sans-serif";
+}
+
+void ApplyFont(Handle element, const TFont& font)
+{
+    // A negative height is the character height in pixels, which is CSS's
+    // font-size; a positive one is a cell height, roughly 4/3 of it.
+    const int px = font.Height < 0 ? -font.Height : font.Height * 3 / 4;
+    web_set_font(element, CssFontFamily(font.Name).c_str(), px, CssColor(font.Color).c_str(),
+                 font.Style);
+}
+
+}  // namespace toolkit::web
