@@ -135,7 +135,10 @@ class Browser:
         options.binary_location = CHROMIUM
         profile = self.workdir / "profile"
         profile.mkdir(parents=True, exist_ok=True)
-        for arg in ("--no-sandbox", f"--user-data-dir={profile}", "--no-first-run",
+        # Chromium's sandbox will not start as root; as anyone else it stays on.
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")
+        for arg in (f"--user-data-dir={profile}", "--no-first-run",
                     "--no-default-browser-check", "--disable-background-networking",
                     "--disable-component-update", "--disable-sync", "--lang=ru",
                     "--password-store=basic",
@@ -143,6 +146,9 @@ class Browser:
             options.add_argument(arg)
         if self.display is None:
             options.add_argument("--headless=new")
+        # No bar saying that a test drives the browser: a screen reader
+        # would announce it over the page.
+        options.add_experimental_option("excludeSwitches", ["enable-automation"])
         options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
         env = dict(os.environ)
         if self.display:

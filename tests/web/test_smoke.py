@@ -51,8 +51,10 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 def start_browser(width: int, height: int) -> webdriver.Chrome:
     options = webdriver.ChromeOptions()
-    for argument in ("--headless=new", "--no-sandbox", f"--window-size={width},{height}"):
+    for argument in ("--headless=new", f"--window-size={width},{height}"):
         options.add_argument(argument)
+    if os.geteuid() == 0:  # Chromium's sandbox will not start as root
+        options.add_argument("--no-sandbox")
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = shutil.which("chromedriver")
     if driver is None:

@@ -47,6 +47,8 @@
     // label the hidden text that stands for it.
     function setAccessibleName(handle, name) {
         const control = objects[handle];
+        if (control.kind === 'radiogroup' && control.element.getAttribute('aria-label') !== name)
+            renewRadioGroup(handle);
         if (control.kind !== 'label') {
             if (name)
                 control.element.setAttribute('aria-label', name);
@@ -159,6 +161,23 @@
         input.addEventListener('change', () => post(handle, index));
         make('span', '', row).textContent = caption;
         control.items.push(input);
+    }
+
+    // The group and its answers as new elements, the same to the eye and to
+    // the program. A screen reader may keep what it has learnt of an object
+    // it has met, the name of the answers' group among it (Orca 48 does
+    // after a message box has covered them), so a renamed group is made of
+    // objects it has not met.
+    function renewRadioGroup(handle) {
+        const control = objects[handle];
+        const chosen = itemIndex(handle);
+        const captions = control.items.map((input) => input.parentNode.textContent);
+        const fresh = control.element.cloneNode(false);
+        control.element.replaceWith(fresh);
+        control.element = fresh;
+        control.items = [];
+        captions.forEach((caption) => addRadioItem(handle, caption));
+        setItemIndex(handle, chosen);
     }
 
     function setItemIndex(handle, index) {

@@ -98,26 +98,12 @@
         }
     }
 
-    // Once what the program has just put on the page is painted; a hidden
-    // page paints nothing, so a timer stands in for the frame there.
-    function afterPaint(run) {
-        let done = false;
-        const once = () => {
-            if (!done) {
-                done = true;
-                run();
-            }
-        };
-        requestAnimationFrame(() => setTimeout(once, 0));
-        setTimeout(once, 250);
-    }
-
     // The program sounds the tone with the question it has just shown, and
     // the person should hear it with the question on the screen: at the
     // first pass the main window is not on the page yet. True if the tone
     // is on its way now, false if it waits for the main window.
     function beep(frequency, ms) {
-        return Page.afterMainShown(() => afterPaint(() => play(frequency, ms)));
+        return Page.afterMainShown(() => Page.afterPaint(() => play(frequency, ms)));
     }
 
     // An address no link of the page has just followed: a web page in a new

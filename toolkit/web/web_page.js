@@ -132,10 +132,32 @@ var Page = (function () {
         element.classList.toggle('underline', (style & 4) !== 0);
     }
 
-    // The program has started: the page's note that it is loading goes.
+    // Once what the program has just put on the page is painted; a hidden
+    // page paints nothing, so a timer stands in for the frame there.
+    function afterPaint(run) {
+        let done = false;
+        const once = () => {
+            if (!done) {
+                done = true;
+                run();
+            }
+        };
+        requestAnimationFrame(() => setTimeout(once, 0));
+        setTimeout(once, 250);
+    }
+
+    // The program has started: once the page has loaded and been painted,
+    // its note that it is loading goes and the program goes on. A screen
+    // reader says that a page has loaded only then, and ignores a focus
+    // given inside it before: the instruction box opened earlier would go
+    // unheard.
     function start() {
-        for (const note of document.querySelectorAll('.loading'))
-            note.remove();
+        const loaded = document.readyState === 'complete' ? Promise.resolve()
+            : new Promise((resolve) => window.addEventListener('load', resolve, { once: true }));
+        return loaded.then(() => new Promise(afterPaint)).then(() => {
+            for (const note of document.querySelectorAll('.loading'))
+                note.remove();
+        });
     }
 
     // What a press acts on or puts the focus in.
@@ -308,7 +330,8 @@ var Page = (function () {
 
     return {
         objects, keep, make, uniqueId, post, modals, waitForEvent, takeEvent, pause,
-        createForm, setCaption, setClientSize, setPosition, setFormColor, setFont, start, setDesign,
+        createForm, setCaption, setClientSize, setPosition, setFormColor, setFont, start, afterPaint,
+        setDesign,
         showForm, hideForm, focusOnShow, afterMainShown,
     };
 })();
