@@ -25,6 +25,7 @@
         ok.textContent = 'OK';
         dialog.setAttribute('aria-labelledby', caption.id);
         dialog.setAttribute('aria-describedby', message.id);
+        ok.setAttribute('aria-describedby', message.id);
 
         const handle = keep({ element: dialog });
         const returnFocus = document.activeElement;
@@ -42,7 +43,11 @@
             dialog.remove();
             if (returnFocus && returnFocus.isConnected)
                 returnFocus.focus();
-            post(handle, 0);
+            // The program goes on, and moves the focus, only once the page
+            // has been painted with the focus given back: a screen reader
+            // that last saw the focus in the box, now gone, takes a focus
+            // given straight after as no change to speak of (Orca 43 does).
+            Page.afterPaint(() => post(handle, 0));
         });
         document.body.appendChild(dialog);
         dialog.showModal();
