@@ -21,9 +21,11 @@ from harness.design import (ABOUT_TITLE, ANSWERS, DEVELOPER_MAIL, DEVELOPER_NAME
                             shots_dir)
 from harness.person import ProgramTestCase, is_about, session
 
-# Orca's launcher refuses to start while a process named "orca" runs, so that
-# test runs side by side with another screen reader each run a copy of it
-# under a name of their own.
+# Orca's launcher names its process "orca" and refuses to start while another
+# process of its user has that name, anywhere on the machine: two test runs
+# side by side (or CI's two Debians, whose roots share one process table)
+# would stop each other's Orca. Each test runs a copy of it under a name of
+# its own, on a desktop of its own.
 ORCA_LAUNCHER = Path("/usr/bin/orca")
 ORCA_NAME = "orca-under-test"
 # Long enough for a loaded machine; each wait ends as soon as the words come.
@@ -33,6 +35,9 @@ SPEECH_TIMEOUT = 30.0
 _RECORD_START = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ", re.MULTILINE)
 # The words in quotes, then Orca's own note on the voice: {...} or [{...}].
 _SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\[?\{'", re.DOTALL)
+# What Orca reads on by itself (Say All, which Orca 43 starts when a page has
+# loaded) is written piece by piece instead: the object, then the words.
+_SAY_ALL = re.compile(r"SAY ALL: .*? '(.*?)' \(\d+-\d+, current: \d+\)", re.DOTALL)
 
 
 def spoken(text: str) -> str:
@@ -63,15 +68,18 @@ class Orca:
         # which would leave speech-dispatcher, and Orca with it, hanging.
         (config / "speech-dispatcher" / "speechd.conf").write_text(
             'AudioOutputMethod "alsa"\nAudioALSADevice "null"\n')
-        # The copy writes its transcript a line at a time: block-buffered,
-        # the last words would reach the file only with later ones.
+        # The copy writes its transcript a line at a time (block-buffered,
+        # the last words would reach the file only with later ones), and
+        # names its process as ORCA_NAME says.
         source = ORCA_LAUNCHER.read_text(encoding="utf-8")
-        opening = "open(args.debug_file, 'w')"
-        if opening not in source:
-            raise RuntimeError(f"{ORCA_LAUNCHER} no longer opens its debug file as {opening}")
+        edits = {"open(args.debug_file, 'w')": "open(args.debug_file, 'w', buffering=1)",
+                 "setProcessName('orca')": f"setProcessName('{ORCA_NAME}')"}
+        for old, new in edits.items():
+            if old not in source:
+                raise RuntimeError(f"{ORCA_LAUNCHER} no longer holds {old}")
+            source = source.replace(old, new)
         launcher = bin_dir / ORCA_NAME
-        launcher.write_text(source.replace(opening, "open(args.debug_file, 'w', buffering=1)"),
-                            encoding="utf-8")
+        launcher.write_text(source, encoding="utf-8")
         launcher.chmod(0o755)
         env = dict(self.desktop.env, XDG_CONFIG_HOME=str(config))
         self.desktop.processes.start(
@@ -91,7 +99,7 @@ class Orca:
         found = []
         starts = [m.start() for m in _RECORD_START.finditer(text)] + [len(text)]
         for begin, end in zip(starts, starts[1:]):
-            said = _SPEECH.search(text, begin, end)
+            said = _SPEECH.search(text, begin, end) or _SAY_ALL.search(text, begin, end)
             if said is None:
                 continue
             found.append(spoken(said.group(1)))
