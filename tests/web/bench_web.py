@@ -99,7 +99,8 @@ def instruction_times(browser: Browser, servers: dict[str, SiteServer], runs: in
 
 def next_times(browser: Browser, server: SiteServer, presses: int) -> list[float]:
     from page_tree import PageTree
-    from person import NEXT_CAPTION, is_message_box
+    from harness.design import NEXT_CAPTION
+    from harness.person import is_message_box
     browser.on_new_document(NEXT_PAINTED % NEXT_CAPTION)
     browser.open(server.url())
 

@@ -10,7 +10,7 @@
 #include <utility>
 
 // clang-format off
-EM_ASYNC_JS(void, web_start_page, (), { await Page.start(); });
+EM_JS(void, web_start_page, (), { Page.start(); });
 EM_JS(void, web_set_icon, (int width, int height, const unsigned char* rgb), {
     Page.setIcon(width, height, HEAPU8.subarray(rgb, rgb + width * height * 3));
 });

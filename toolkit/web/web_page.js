@@ -146,18 +146,10 @@ var Page = (function () {
         setTimeout(once, 250);
     }
 
-    // The program has started: once the page has loaded and been painted,
-    // its note that it is loading goes and the program goes on. A screen
-    // reader says that a page has loaded only then, and ignores a focus
-    // given inside it before: the instruction box opened earlier would go
-    // unheard.
+    // The program has started: the page's note that it is loading goes.
     function start() {
-        const loaded = document.readyState === 'complete' ? Promise.resolve()
-            : new Promise((resolve) => window.addEventListener('load', resolve, { once: true }));
-        return loaded.then(() => new Promise(afterPaint)).then(() => {
-            for (const note of document.querySelectorAll('.loading'))
-                note.remove();
-        });
+        for (const note of document.querySelectorAll('.loading'))
+            note.remove();
     }
 
     // What a press acts on or puts the focus in.
