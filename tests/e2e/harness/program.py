@@ -183,9 +183,10 @@ class Program:
             apps = [app for app in map(desktop.getChildAtIndex, range(desktop.childCount))
                     if app is not None and app.get_process_id() == self.pid]
             # Qt's GTK platform theme loads GTK, whose own bridge puts a second,
-            # empty application of the same process on the bus.
+            # empty application of the same process on the bus, at times
+            # before Qt's own: that one is never the program.
             return next((app for app in apps if app.get_toolkit_name() == "Qt"),
-                        apps[0] if apps else None)
+                        next((app for app in apps if app.childCount > 0), None))
         app = wait_for("the program on the accessibility bus", find, timeout)
         # Read everything afresh from the program: this client runs no event
         # loop, so a cache would not follow the program's changes.
