@@ -102,21 +102,30 @@ def read_line_from_fd(fd: int, timeout: float, what: str) -> str:
     return line
 
 
-def start_xvfb(processes: "Processes", screen: str, env: dict, log: Path, timeout: float) -> str:
-    """Starts a private X server of the given WIDTHxHEIGHTxDEPTH and returns
-    its display name, once the server has chosen its number."""
+def start_answering(processes: "Processes", name: str, argv: Callable[[int], list[str]],
+                    env: dict, log: Path, timeout: float, what: str) -> str:
+    """Starts a process that writes one line (a display, an address) to the
+    descriptor it is given, argv(fd) naming that descriptor; returns the line."""
     read_end, write_end = os.pipe()
     try:
-        processes.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
-                                 "-nolisten", "tcp", "-noreset"],
-                        env, log, pass_fds=(write_end,))
+        processes.start(name, argv(write_end), env, log, pass_fds=(write_end,))
         os.close(write_end)
         write_end = -1
-        number = read_line_from_fd(read_end, timeout, "Xvfb to name its display")
+        return read_line_from_fd(read_end, timeout, what)
     finally:
         os.close(read_end)
         if write_end >= 0:
             os.close(write_end)
+
+
+def start_xvfb(processes: "Processes", screen: str, env: dict, log: Path, timeout: float) -> str:
+    """Starts a private X server of the given WIDTHxHEIGHTxDEPTH and returns
+    its display name, once the server has chosen its number."""
+    number = start_answering(
+        processes, "Xvfb",
+        lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", screen, "-nolisten", "tcp",
+                    "-noreset"],
+        env, log, timeout, "Xvfb to name its display")
     return f":{number}"
 
 

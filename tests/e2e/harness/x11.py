@@ -20,7 +20,7 @@ from typing import Optional
 
 from .accessibility import load_pyatspi
 from .pictures import Image, Rect
-from .processes import (DEFAULT_TIMEOUT, Processes, read_line_from_fd, run_command, start_xvfb,
+from .processes import (DEFAULT_TIMEOUT, Processes, run_command, start_answering, start_xvfb,
                         wait_for)
 
 @dataclass
@@ -217,18 +217,10 @@ class Session:
 
     def _start_buses(self, base: dict[str, str]) -> None:
         """The session bus and the accessibility bus; self.env is then complete."""
-        read_end, write_end = os.pipe()
-        try:
-            self.processes.start("dbus-daemon", ["dbus-daemon", "--session", "--nofork",
-                                                 f"--print-address={write_end}"],
-                                 base, self.workdir / "dbus.log", pass_fds=(write_end,))
-            os.close(write_end)
-            write_end = -1
-            address = read_line_from_fd(read_end, DEFAULT_TIMEOUT, "the session bus address")
-        finally:
-            os.close(read_end)
-            if write_end >= 0:
-                os.close(write_end)
+        address = start_answering(
+            self.processes, "dbus-daemon",
+            lambda fd: ["dbus-daemon", "--session", "--nofork", f"--print-address={fd}"],
+            base, self.workdir / "dbus.log", DEFAULT_TIMEOUT, "the session bus address")
         base["DBUS_SESSION_BUS_ADDRESS"] = address
         self.env = base
 
