@@ -2,6 +2,7 @@
 package: the stripped release program with the README and the licence, and
 the program carrying the project's version and title."""
 
+import os
 import unittest
 import zipfile
 from pathlib import Path
@@ -10,17 +11,14 @@ import pefile
 
 from package_facts import PACKAGE, SOURCE_DIR, WORK_DIR, run, title, version
 
-BUILD_TIMEOUT = 600
-
 
 class WindowsZip(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        # A build folder of its own, so that a person's build/windows-release is
-        # left as it is; otherwise exactly what the presets do.
-        build = WORK_DIR / "windows-release"
-        run(["cmake", "--preset", "windows-release", "-B", str(build)], 120, cwd=SOURCE_DIR)
-        run(["nice", "cmake", "--build", str(build), "-j2"], BUILD_TIMEOUT)
+        # The windows-release build that the Wine tests run, made once for
+        # both by their set-up test (tests/win32/prepare.py) in a folder of its
+        # own, so that a person's build/windows-release is left as it is.
+        build = Path(os.environ["PACKAGE_WINDOWS_BUILD_DIR"])
         cls.zip_path = build / "packages" / f"{PACKAGE}-{version()}-windows-x64.zip"
         cls.zip_path.unlink(missing_ok=True)
         run(["cpack", "--config", str(build / "CPackConfig.cmake"), "-G", "ZIP"], 120, cwd=build)

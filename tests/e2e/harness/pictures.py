@@ -65,6 +65,11 @@ class Image:
         convert = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
         ppm = subprocess.run([convert, str(path), "-depth", "8", "ppm:-"], capture_output=True,
                              check=True, timeout=COMMAND_TIMEOUT).stdout
+        return cls.from_ppm(ppm, path)
+
+    @classmethod
+    def from_ppm(cls, ppm: bytes, path: Optional[Path] = None) -> "Image":
+        """A picture from the bytes of an 8-bit binary PPM."""
         fields: list[bytes] = []
         position = 0
         while len(fields) < 4:

@@ -50,6 +50,26 @@ USERADD = shutil.which("useradd", path=f"{os.environ.get('PATH', '')}:/usr/sbin:
 MODES = ("native", "xwayland")
 X11_SOCKETS = Path("/tmp/.X11-unix")
 
+# How sway frames a window, written into its configuration so that the
+# desktop can tell from the screen where a window is drawn (these are
+# sway's own defaults). Per state: the colours of the border, the title's
+# ground, the title, the split indicator and the border round the window.
+BORDER = "default_border normal 2\ndefault_floating_border normal 2\n"
+FRAME_COLOURS = {"focused": ("#4c7899", "#285577", "#ffffff", "#2e9ef4", "#285577"),
+                 "focused_inactive": ("#333333", "#5f676a", "#ffffff", "#484e50", "#5f676a"),
+                 "unfocused": ("#333333", "#222222", "#888888", "#292d2e", "#222222"),
+                 "urgent": ("#2f343a", "#900000", "#ffffff", "#900000", "#900000")}
+# sway's ground where no window is: it clears the screen to a quarter white.
+GROUND = (64, 64, 64)
+
+
+def _rgb(colour: str) -> tuple[int, int, int]:
+    return tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
+
+
+WINDOW_BORDERS = {_rgb(colours[4]) for colours in FRAME_COLOURS.values()}
+assert GROUND not in WINDOW_BORDERS
+
 
 def missing_tools() -> list[str]:
     """What this machine lacks for a Wayland session, each with its package."""
@@ -143,6 +163,9 @@ class WaylandSession(Session):
         config.write_text(
             "xwayland enable\n"
             f"output HEADLESS-1 resolution {width}x{height}\n"
+            + BORDER
+            + "".join(f"client.{state} {' '.join(colours)}\n"
+                      for state, colours in FRAME_COLOURS.items()) +
             # XWayland lets in only sway's own user: this one too, then; and
             # which sockets are the displays, as sway tells its clients.
             f"exec sh -c 'xhost +si:localuser:{pwd.getpwuid(os.getuid()).pw_name} && "
@@ -221,9 +244,85 @@ class WaylandSession(Session):
         # sway does not tell where its cursor is: where it was last put.
         return self._pointer
 
+    def drawn_in_place(self, view: dict) -> bool:
+        """Whether the screen shows the window where sway's tree puts it.
+
+        sway's tree gives where a window is going. Until the window has
+        answered its move (sway waits up to a fifth of a second for it),
+        sway still draws it, and sends the pointer's clicks to it, where it
+        was: XWayland's windows, moved to the centre as they appear, are
+        caught so on a loaded machine. The window's own border, seen on both
+        sides of it (another window may hide part of it), tells that it is
+        drawn in its new place."""
+        outer, inner = view["rect"], view["window_rect"]
+        x, y = outer["x"] + inner["x"], outer["y"] + inner["y"]
+        w, h = inner["width"], inner["height"]
+        if inner["x"] < 1 or w < 1 or h < 4:
+            return True  # no border to see, nothing to go by
+        ppm = run_command(["grim", "-t", "ppm", "-g", f"{x - 1},{y} {w + 2}x{h}", "-"],
+                          self.env).stdout
+        shot = Image.from_ppm(ppm)
+        rows = range(h // 4, h - h // 4)
+        return all(sum(shot.pixel(column, row) in WINDOW_BORDERS for row in rows) * 4 >= len(rows)
+                   for column in (0, shot.width - 1))
+
+    def x_window_in_place(self, view: dict) -> bool:
+        """Whether XWayland has an X11 client's window where sway puts it.
+
+        XWayland turns the pointer's place on a window into a place on its
+        X screen by where it has that window: a pointer that arrives before
+        XWayland has taken in sway's move of the window stays off by the
+        move, and a click there lands off the button."""
+        out = run_command(["xwininfo", "-id", str(view["window"])], self.env, check=False)
+        found = dict(line.strip().split(":", 1) for line in out.stdout.decode().splitlines()
+                     if line.strip().startswith("Absolute upper-left"))
+        outer, inner = view["rect"], view["window_rect"]
+        return (found.get("Absolute upper-left X", "").strip() == str(outer["x"] + inner["x"])
+                and found.get("Absolute upper-left Y", "").strip() == str(outer["y"] + inner["y"]))
+
+    def wait_in_place_at(self, x: int, y: int) -> Optional[dict]:
+        """Waits, as a person's eye does, until the window at a point of the
+        screen (the topmost there in sway's tree) is drawn where it is going,
+        and for an X11 client, until XWayland has it there too. Gives that
+        window's view, if there is one."""
+        under = [v["id"] for v in self.views()
+                 if Rect(v["rect"]["x"], v["rect"]["y"], v["rect"]["width"],
+                         v["rect"]["height"]).contains_point(x, y)]
+        if not under:
+            return None
+        view = {}
+
+        def in_place() -> bool:
+            view.clear()
+            view.update(self.view(under[-1]) or {})
+            return not view or (self.drawn_in_place(view) and (
+                view.get("shell") != "xwayland" or self.x_window_in_place(view)))
+        wait_for(f"window {under[-1]} to be in place where sway puts it", in_place, 5.0, 0.02)
+        return view or None
+
     def move(self, x: int, y: int) -> None:
+        view = self.wait_in_place_at(x, y)
         self.swaymsg(f"seat - cursor set {x} {y}")
         self._pointer = (x, y)
+        if view and view.get("shell") == "xwayland":
+            # The press must find the pointer where the X11 client sees it.
+            # A pointer put down on a window that has just been moved can be
+            # taken by XWayland against the window's place before the move
+            # (seen under load with sway 1.7). A mouse in a person's hand never
+            # rests that way: it moves on, and each motion is taken afresh.
+            def settled() -> bool:
+                if self.x_pointer() == (x, y):
+                    return True
+                self.swaymsg(f"seat - cursor set {x + 1} {y}")
+                self.swaymsg(f"seat - cursor set {x} {y}")
+                return False
+            wait_for(f"XWayland's pointer at {x},{y}", settled, 5.0, 0.05)
+
+    def x_pointer(self) -> tuple[int, int]:
+        """Where XWayland has the pointer on its X screen."""
+        out = run_command(["xdotool", "getmouselocation"], self.env).stdout.decode()
+        found = dict(part.split(":", 1) for part in out.split() if ":" in part)
+        return (int(found["x"]), int(found["y"]))
 
     def click(self, x: int, y: int, repeat: int = 1, button: int = 1) -> None:
         self.move(x, y)
