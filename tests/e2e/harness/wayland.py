@@ -277,8 +277,13 @@ class WaylandSession(Session):
         found = dict(line.strip().split(":", 1) for line in out.stdout.decode().splitlines()
                      if line.strip().startswith("Absolute upper-left"))
         outer, inner = view["rect"], view["window_rect"]
-        return (found.get("Absolute upper-left X", "").strip() == str(outer["x"] + inner["x"])
-                and found.get("Absolute upper-left Y", "").strip() == str(outer["y"] + inner["y"]))
+        try:
+            placed = (int(found["Absolute upper-left X"]), int(found["Absolute upper-left Y"]))
+        except (KeyError, ValueError):
+            return False
+        # A pixel off is the half pixel of a centred window of odd size.
+        return (abs(placed[0] - (outer["x"] + inner["x"])) <= 1
+                and abs(placed[1] - (outer["y"] + inner["y"])) <= 1)
 
     def wait_in_place_at(self, x: int, y: int) -> Optional[dict]:
         """Waits, as a person's eye does, until the window at a point of the
@@ -310,8 +315,11 @@ class WaylandSession(Session):
             # taken by XWayland against the window's place before the move
             # (seen under load with sway 1.7). A mouse in a person's hand never
             # rests that way: it moves on, and each motion is taken afresh.
+            # sway centres a window of odd size on a half pixel, which each
+            # side rounds its own way: a pixel off is where the pointer is.
             def settled() -> bool:
-                if self.x_pointer() == (x, y):
+                px, py = self.x_pointer()
+                if abs(px - x) <= 1 and abs(py - y) <= 1:
                     return True
                 self.swaymsg(f"seat - cursor set {x + 1} {y}")
                 self.swaymsg(f"seat - cursor set {x} {y}")
