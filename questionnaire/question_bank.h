@@ -26,7 +26,7 @@ private:
     std::vector<std::string> items_;
 };
 
-// The bank the test run reads; built by the main window at start-up.
+// The bank a pass reads; built by the main window at start-up.
 extern QuestionBank Questions;
 
 extern const char* const IntroText;

@@ -1,5 +1,5 @@
 // The questionnaire engine: the operations it needs from the main window,
-// and the test run that drives them.
+// and the pass that drives them.
 #pragma once
 
 #include "question_bank.h"
@@ -10,7 +10,7 @@
 
 namespace questionnaire {
 
-// What the test run asks of the window that shows it. The engine never
+// What a pass asks of the window that shows it. The engine never
 // touches a control directly, so it runs the same with a real window, a
 // native one or the recording fake of the tests.
 class AnswerView {

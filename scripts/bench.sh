@@ -19,5 +19,5 @@ cmake --build --preset bench-windows
     --runs "${BENCH_RUNS:-30}" | tee build/bench/figures.txt
 cmake --preset web >/dev/null
 cmake --build --preset web
-/usr/bin/python3 -B tests/web/bench_web.py --site build/web/site --runs "${BENCH_RUNS:-30}" |
+/usr/bin/python3 -B benchmarks/bench_web.py --site build/web/site --runs "${BENCH_RUNS:-30}" |
     tee build/web/figures.txt

@@ -121,7 +121,7 @@ void TForm1::ShowQuestion(const std::string& text)
 
 std::string TForm1::HeardQuestion(const std::string& text)
 {
-    // Called before the test run advances QuestionIndex past this question.
+    // Called before the pass advances QuestionIndex past this question.
     const std::int32_t number = questionnaire::QuestionIndex + 1;
     std::string heard = "Вопрос " + std::to_string(number) + " из " +
                         std::to_string(questionnaire::Questions.Count()) + ": " + text;

@@ -31,7 +31,7 @@ public:
     void Exit1Click(toolkit::TObject* Sender);
     void About1Click(toolkit::TObject* Sender);
 
-    // What the test run does to the window.
+    // What a pass does to the window.
     void SetNextEnabled(bool enabled) override;
     void ClearAnswer() override;
     std::int32_t ReadAnswer() override;

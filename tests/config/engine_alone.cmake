@@ -21,7 +21,7 @@ file(REMOVE_RECURSE ${BINARY_DIR})
 foreach(step IN ITEMS configure build test)
     if(step STREQUAL "configure")
         set(command ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G Ninja
-            -DSOCIABILITY_WITH_WINDOWS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
+            -DSOCIABILITY_WITH_GUI=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
             -DCMAKE_DISABLE_FIND_PACKAGE_ALSA=ON)
     elseif(step STREQUAL "build")
         set(command ${CMAKE_COMMAND} --build ${BINARY_DIR})

@@ -1,7 +1,7 @@
 // A storm of random user input at the program's real forms, on Qt's
 // offscreen platform: clicks anywhere and on every control, keys, the menu,
 // About and its links (with a stand-in opener), and the message boxes, which
-// the storm answers itself. After every event the test run must still make
+// the storm answers itself. After every event the pass must still make
 // sense. Events go in through the window system's path, so modality holds as
 // it does for a person.
 //

@@ -1,5 +1,5 @@
 """Benchmarks of the web build in Debian's Chromium (not tests: figures to
-read, printed side by side with the floor, the hand-written page of floor.py):
+read, printed side by side with the floor, the hand-written page of web_floor.py):
 
 - page weight: every file of the site gzip-compressed as a web server sends it;
 - from navigation to the instruction box painted, over alternated loads of
@@ -21,13 +21,14 @@ import sys
 import tempfile
 from pathlib import Path
 
-HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent / "e2e"))
-os.environ.setdefault("E2E_SOURCE_DIR", str(HERE.parent.parent))
+TOP = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(TOP / "tests" / "e2e"))
+sys.path.insert(0, str(TOP / "tests" / "web"))
+os.environ.setdefault("E2E_SOURCE_DIR", str(TOP))
 
 from browser import Browser, SiteServer  # noqa: E402
 from harness.processes import wait_for  # noqa: E402
-from floor import write_floor  # noqa: E402
+from web_floor import write_floor  # noqa: E402
 from harness.design import QUESTION_COUNT, intro_text  # noqa: E402
 
 # Before the page runs: when a modal box with the instruction is first

@@ -218,5 +218,5 @@ private slots:
     }
 };
 
-WINDOWS_TEST_MAIN(SpeechTest)
+FORMS_TEST_MAIN(SpeechTest)
 #include "speech_test.moc"

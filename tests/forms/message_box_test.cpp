@@ -85,5 +85,5 @@ private slots:
     }
 };
 
-WINDOWS_TEST_MAIN(MessageBoxTest)
+FORMS_TEST_MAIN(MessageBoxTest)
 #include "message_box_test.moc"

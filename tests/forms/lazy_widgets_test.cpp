@@ -135,5 +135,5 @@ private slots:
     }
 };
 
-WINDOWS_TEST_MAIN(LazyWidgetsTest)
+FORMS_TEST_MAIN(LazyWidgetsTest)
 #include "lazy_widgets_test.moc"

@@ -358,5 +358,5 @@ private slots:
     }
 };
 
-WINDOWS_TEST_MAIN(MainWindowTest)
+FORMS_TEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"

@@ -1,4 +1,4 @@
-"""The Windows build's windows under Wine's virtual desktop: leaving the
+"""The Windows build's forms under Wine's virtual desktop: leaving the
 program (the scenarios of tests/e2e/test_exit.py, and the menu by Alt and
 F10), the About dialog with its links, and the font and the drawn captions of
 every control."""

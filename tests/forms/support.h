@@ -1,5 +1,6 @@
-// Shared pieces of the in-process window tests: access to the widgets behind
-// the toolkit's objects, a stand-in user for modal boxes, and a captured tone.
+// Shared pieces of the in-process tests of the forms: access to the widgets
+// behind the toolkit's objects, a stand-in user for modal boxes, and a
+// captured tone.
 #pragma once
 
 #include "qt_native.h"
@@ -132,7 +133,7 @@ private:
 };
 
 // Sets up the process the way the program does, then runs the test class.
-#define WINDOWS_TEST_MAIN(TestClass)                                                               \
+#define FORMS_TEST_MAIN(TestClass)                                                                 \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
         qputenv("QT_QPA_PLATFORM", "offscreen");                                                   \

@@ -14,7 +14,7 @@ constexpr std::int32_t Yes = 0;
 constexpr std::int32_t Sometimes = 1;
 constexpr std::int32_t No = 2;
 
-class TestRun : public ::testing::Test {
+class PassTest : public ::testing::Test {
 protected:
     RecordingView view;
 
@@ -43,7 +43,7 @@ std::string BandText(int band)
     return ResultBands.at(static_cast<std::size_t>(band - 1)).text;
 }
 
-TEST_F(TestRun, StartTestPutsTheFirstQuestionUpThenSoundsTheTone)
+TEST_F(PassTest, StartTestPutsTheFirstQuestionUpThenSoundsTheTone)
 {
     RecordingView fresh;
     Score = 7;
@@ -57,7 +57,7 @@ TEST_F(TestRun, StartTestPutsTheFirstQuestionUpThenSoundsTheTone)
     EXPECT_TRUE(fresh.messages.empty());
 }
 
-TEST_F(TestRun, ShowNextQuestionDisablesClearsShowsThenAdvances)
+TEST_F(PassTest, ShowNextQuestionDisablesClearsShowsThenAdvances)
 {
     QuestionIndex = 3;
     ShowNextQuestion(view);
@@ -67,7 +67,7 @@ TEST_F(TestRun, ShowNextQuestionDisablesClearsShowsThenAdvances)
     EXPECT_EQ(QuestionIndex, 4);
 }
 
-TEST_F(TestRun, PickingAnAnswerOnlyEnablesNext)
+TEST_F(PassTest, PickingAnAnswerOnlyEnablesNext)
 {
     view.Pick(Sometimes);
     EXPECT_EQ(view.log, std::vector<std::string>{"enable next"});
@@ -75,7 +75,7 @@ TEST_F(TestRun, PickingAnAnswerOnlyEnablesNext)
     EXPECT_EQ(QuestionIndex, 1);
 }
 
-TEST_F(TestRun, NextWithNoAnswerRefusesAndChangesNothing)
+TEST_F(PassTest, NextWithNoAnswerRefusesAndChangesNothing)
 {
     Answer(Yes);
     view.log.clear();
@@ -92,7 +92,7 @@ TEST_F(TestRun, NextWithNoAnswerRefusesAndChangesNothing)
     EXPECT_EQ(view.nextEnabled, nextBefore);
 }
 
-TEST_F(TestRun, OnlyTheAnswerStandingWhenNextIsPressedCounts)
+TEST_F(PassTest, OnlyTheAnswerStandingWhenNextIsPressedCounts)
 {
     view.Pick(Yes);
     view.Pick(No);
@@ -106,7 +106,7 @@ TEST_F(TestRun, OnlyTheAnswerStandingWhenNextIsPressedCounts)
     EXPECT_EQ(Score, 2);
 }
 
-TEST_F(TestRun, EachAnswerMovesToTheNextQuestionWithNoAnswerAndNextDisabled)
+TEST_F(PassTest, EachAnswerMovesToTheNextQuestionWithNoAnswerAndNextDisabled)
 {
     for (std::int32_t n = 1; n < Questions.Count(); ++n) {
         EXPECT_EQ(view.question, Questions.Get(n - 1));
@@ -120,7 +120,7 @@ TEST_F(TestRun, EachAnswerMovesToTheNextQuestionWithNoAnswerAndNextDisabled)
     EXPECT_EQ(view.tones, 0);
 }
 
-TEST_F(TestRun, APressRightAfterAnAnsweredNextCountsNothing)
+TEST_F(PassTest, APressRightAfterAnAnsweredNextCountsNothing)
 {
     view.Pick(Yes);
     view.PressNext();
@@ -141,7 +141,7 @@ void PrintTo(const Pass& pass, std::ostream* out)
     *out << pass.name;
 }
 
-class WholePass : public TestRun, public ::testing::WithParamInterface<Pass> {};
+class WholePass : public PassTest, public ::testing::WithParamInterface<Pass> {};
 
 TEST_P(WholePass, ShowsOnlyTheBandTextThenStartsAgain)
 {
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         Pass{"EightAlternating", {0, 2, 0, 2, 0, 2, 0, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 2}),
     [](const ::testing::TestParamInfo<Pass>& info) { return std::string(info.param.name); });
 
-TEST_F(TestRun, ASecondPassShowsTheSameQuestionsInTheSameOrderWithoutTheInstruction)
+TEST_F(PassTest, ASecondPassShowsTheSameQuestionsInTheSameOrderWithoutTheInstruction)
 {
     std::vector<std::string> first{view.question};
     for (int i = 0; i < 15; ++i) {

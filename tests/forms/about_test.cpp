@@ -294,5 +294,5 @@ private slots:
     }
 };
 
-WINDOWS_TEST_MAIN(AboutTest)
+FORMS_TEST_MAIN(AboutTest)
 #include "about_test.moc"
