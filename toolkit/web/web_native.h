@@ -8,6 +8,7 @@
 // modal call returns only when its window is dismissed, as on the desktop.
 #pragma once
 
+#include "native_control.h"
 #include "toolkit/component.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -45,13 +46,22 @@ struct AddressProbe {
 
 }  // namespace web
 
-struct TForm::Impl {
+// A form and its controls are put on the page as they are created, and
+// each value is applied as it is set.
+struct TForm::Impl : NativeForm {
+    using NativeForm::NativeForm;
+    ~Impl() override;
+
+    void Make() override;
+    void Apply(FormProperty property) override;
+    int MadeClientWidth() const override { return clientWidth; }
+    int MadeClientHeight() const override { return clientHeight; }
+    void Show() override;
+    bool Visible() const override { return open; }
+    TModalResult ShowModal() override;
+    void Close() override;
+
     web::Handle handle = 0;
-    std::string caption;
-    int clientWidth = 0;
-    int clientHeight = 0;
-    TMainMenu* menu = nullptr;
-    std::vector<TControl*> controls;  // in creation order
     bool modal = false;
     bool open = false;
 
@@ -59,23 +69,23 @@ struct TForm::Impl {
     void MakeMenuBar();
 };
 
-struct TControl::Impl {
-    TForm* form = nullptr;
+struct TControl::Impl : NativeControl {
+    using NativeControl::NativeControl;
+    ~Impl() override;
+
+    void Make() override;
+    void Apply(ControlProperty property) override;
+    void Focus() override;
+    std::int32_t ChosenItem() const override;
+    // Radio groups: puts the kept items on the page, none chosen.
+    void ApplyItems();
+
     web::Handle handle = 0;
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    bool enabled = true;
-    std::string text;  // a button's or a label's caption
-    std::vector<std::string> items;
-    // Labels of a line (TLabel::SetFollows): the label whose text a follower
-    // continues, and for that text, where the line's designed labels end.
-    TLabel* follows = nullptr;
+    // Labels of a line (TLabel::SetFollows): for the text a follower
+    // continues, where the line's designed labels end.
     int lineDesignedRight = 0;
     // Run when the form has just been put on the page, before it takes input.
     std::function<void()> shown;
-    ~Impl();
 };
 
 struct TMenuItem::Impl {

@@ -157,8 +157,7 @@ HFONT MakeFont(const TFont& font, int dpi, FontUse use)
 HFONT TControl::Impl::RemakeEditFont()
 {
     HFONT previous = editFont;
-    editFont =
-        MakeFont(hasOwnFont ? ownFontSpec : form->Font(), form->Native()->dpi, FontUse::editText);
+    editFont = MakeFont(font ? *font : form->Font(), form->Native()->dpi, FontUse::editText);
     return previous;
 }
 
