@@ -1,6 +1,8 @@
 // The toolkit's colours and fonts as CSS.
 #include "web_native.h"
 
+#include "stand_in_faces.h"
+
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -27,14 +29,15 @@ std::string CssColor(TColor color)
 }
 
 // The designed face where the person's system has it, else the faces that
-// stand in for it on the desktop, nearest first; each has Cyrillic.
+// stand in for it on the desktop, nearest first, else the browser's own.
 std::string CssFontFamily(const std::string& face)
 {
     std::string family;
     if (!face.empty())
         family = "\"" + face + "\", ";
-    return family + "\"Microsoft Sans Serif\", \"Liberation Sans\", Arimo, Arial, "
-                    "\"DejaVu Sans\", FreeSans, sans-serif";
+    for (const std::string standIn : kStandInFaces)
+        family += (standIn.find(' ') != std::string::npos ? "\"" + standIn + "\"" : standIn) + ", ";
+    return family + "sans-serif";
 }
 
 void ApplyFont(Handle element, const TFont& font)
