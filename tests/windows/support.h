@@ -2,6 +2,7 @@
 // the toolkit's objects, a stand-in user for modal boxes, and a captured tone.
 #pragma once
 
+#include "AppTexts.h"
 #include "qt_native.h"
 
 #include "toolkit/application.h"
@@ -136,6 +137,7 @@ private:
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
         qputenv("QT_QPA_PLATFORM", "offscreen");                                                   \
+        toolkit::Application->SetProgramTexts(AppTexts());                                         \
         toolkit::Application->Initialize();                                                        \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
