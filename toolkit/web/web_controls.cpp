@@ -48,6 +48,10 @@ EM_JS(void, web_set_link, (int label, const char* address), {
 });
 EM_JS(void, web_set_tab_stop, (int label, bool tabStop), { Page.setTabStop(label, tabStop); });
 EM_JS(void, web_set_follows, (int label, int text), { Page.setFollows(label, text); });
+EM_JS(void, web_clear_line, (int label), { Page.clearLine(label); });
+EM_JS(void, web_draw_line_part, (int label, const char* words, int follower), {
+    Page.drawLinePart(label, UTF8ToString(words), follower);
+});
 EM_JS(int, web_line_right, (int label), { return Page.lineRight(label); });
 EM_JS(int, web_natural_width, (int label), { return Page.naturalWidth(label); });
 EM_JS(void, web_set_letter_spacing, (int label, double px), { Page.setLetterSpacing(label, px); });
@@ -89,6 +93,39 @@ void WidenForLine(const TControl::Impl& line)
         NeededClientWidth(form.ClientWidth(), line.lineDesignedRight, web_line_right(line.handle));
     if (needed != form.ClientWidth())
         form.SetClientSize(needed, form.ClientHeight());
+}
+
+// The labels that continue a sentence's line, by their designed left.
+std::vector<const TControl::Impl*> FollowersOf(const TControl::Impl& sentence)
+{
+    std::vector<const TControl::Impl*> followers;
+    for (const TControl* control : sentence.form->Native()->controls)
+        if (control->Native()->follows == sentence.control)
+            followers.push_back(control->Native());
+    std::stable_sort(followers.begin(), followers.end(),
+                     [](const auto* a, const auto* b) { return a->left < b->left; });
+    return followers;
+}
+
+// Draws a sentence's line anew, cut as every backend cuts it: each follower
+// in place of a run of blanks, after the part before it and its blank, and
+// the rest after the end, a blank apart. The browser lays the line out.
+void DrawLine(const TControl::Impl& sentence)
+{
+    const std::vector<const TControl::Impl*> followers = FollowersOf(sentence);
+    const std::vector<CaptionPart> parts = SplitAtBlankRuns(sentence.text);
+    std::size_t next = 0;
+    web_clear_line(sentence.handle);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        std::string words = sentence.text.substr(parts[i].begin, parts[i].length);
+        const bool followed = i + 1 < parts.size() && next < followers.size();
+        if (!followed && i + 1 < parts.size())
+            words.pop_back();  // the run's blank, with no label after it
+        web_draw_line_part(sentence.handle, words.c_str(),
+                           followed ? followers[next++]->handle : 0);
+    }
+    for (; next < followers.size(); ++next)
+        web_draw_line_part(sentence.handle, " ", followers[next]->handle);
 }
 
 template <class Control>
@@ -178,6 +215,8 @@ void TControl::Impl::Apply(ControlProperty property)
             web_set_button_caption(handle, text.c_str());
         else
             web_set_label_caption(handle, text.c_str());
+        if (kind == ControlKind::label && !FollowersOf(*this).empty())
+            DrawLine(*this);
         break;
     case ControlProperty::wordWrap:
         web_set_word_wrap(handle, wordWrap);
@@ -202,6 +241,7 @@ void TControl::Impl::Apply(ControlProperty property)
         line.lineDesignedRight =
             std::max({line.lineDesignedRight, line.left + line.width, left + width});
         web_set_follows(handle, line.handle);
+        DrawLine(line);
         break;
     }
     }

@@ -91,8 +91,11 @@ void TForm::Impl::Show()
     open = true;
     web_show_form(handle, Application->MainForm() == form, modal);
     for (TControl* control : controls) {
-        if (control->Native()->shown)
-            control->Native()->shown();
+        const TControl::Impl& native = *control->Native();
+        if (native.font)
+            web::MakeTextReadable(native.handle, *native.font);
+        if (native.shown)
+            native.shown();
     }
 }
 

@@ -1,11 +1,28 @@
 // What the web backend keeps behind the toolkit's opaque Impl pointers, and
 // the loop that hands the page's events to the program.
 //
-// Every form, control, menu item and message box is an object of the page
-// (web_page.js and its neighbours), known here by an int handle. The page's
-// listeners only queue what the person did; the program takes the events
-// one at a time in its own loop (Run, ShowModal, ShowMessage), so that a
-// modal call returns only when its window is dismissed, as on the desktop.
+// Every form, control, menu item and message box is an object of the page,
+// known here by an int handle. The page's listeners only queue what the
+// person did; the program takes the events one at a time in its own loop
+// (Run, ShowModal, ShowMessage), so that a modal call returns only when its
+// window is dismissed, as on the desktop.
+//
+// Which script does the page's side of which file here:
+//   web_application.cpp  web_page.js (the event queue, the start) and
+//                        web_dialogs.js (the ended page, the icon)
+//   web_form.cpp         web_page.js (forms, their frames and the focus),
+//                        web_dialogs.js (forgetting a handle)
+//   web_controls.cpp,    web_controls.js (the memo, the button, the label
+//   web_radio_group.cpp  and its line, the radio group), web_page.js (the
+//                        focus)
+//   web_menu.cpp         web_menu.js
+//   web_message_box.cpp  web_dialogs.js (the message box)
+//   web_shell.cpp        web_dialogs.js (opening an address)
+//   web_tone.cpp         web_dialogs.js (the tone)
+//   web_style.cpp        web_page.js (fonts and colours)
+//   (the module)         web_module.js (what the page says when it stops)
+// The C++ side decides, with the rules every backend shares; the scripts
+// measure, build the page's elements and listen.
 #pragma once
 
 #include "native_control.h"
@@ -36,6 +53,9 @@ void Pause(unsigned ms);
 std::string CssColor(TColor color);
 std::string CssFontFamily(const std::string& face);
 void ApplyFont(Handle element, const TFont& font);
+// A fixed text colour made readable on the ground the browser paints behind
+// the element, once it is on the page (see text_color.h).
+void MakeTextReadable(Handle element, const TFont& font);
 
 // What ShellOpen hands on while a link's address is being learnt.
 struct AddressProbe {

@@ -2,6 +2,7 @@
 #include "web_native.h"
 
 #include "stand_in_faces.h"
+#include "toolkit/text_color.h"
 
 #include <emscripten/emscripten.h>
 
@@ -10,6 +11,10 @@
 // clang-format off
 EM_JS(void, web_set_font, (int object, const char* family, int px, const char* color, unsigned style), {
     Page.setFont(object, UTF8ToString(family), px, UTF8ToString(color), style);
+});
+EM_JS(unsigned, web_ground_color, (int object), { return Page.groundColor(object); });
+EM_JS(void, web_set_text_color, (int object, const char* color), {
+    Page.setTextColor(object, UTF8ToString(color));
 });
 // clang-format on
 
@@ -47,6 +52,15 @@ void ApplyFont(Handle element, const TFont& font)
     const int px = font.Height < 0 ? -font.Height : font.Height * 3 / 4;
     web_set_font(element, CssFontFamily(font.Name).c_str(), px, CssColor(font.Color).c_str(),
                  font.Style);
+}
+
+void MakeTextReadable(Handle element, const TFont& font)
+{
+    if (font.Color & clSystemColor)
+        return;
+    const TColor readable = ReadableOn(font.Color, TColor(web_ground_color(element)));
+    if (readable != font.Color)
+        web_set_text_color(element, CssColor(readable).c_str());
 }
 
 }  // namespace toolkit::web
