@@ -8,6 +8,7 @@
 // Each figure is printed as one line "name value unit".
 #include "qt_native.h"
 
+#include "AppTexts.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -142,6 +143,7 @@ int main(int argc, char** argv)
     config.close();
     qputenv("HOME", home.path().toUtf8());
 
+    toolkit::Application->SetProgramTexts(AppTexts());
     toolkit::Application->Initialize();
     BoxCloser closer;
     qApp->installEventFilter(&closer);

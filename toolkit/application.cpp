@@ -1,5 +1,5 @@
 // The parts of the application object that no backend changes: the one
-// instance, its title and the forms it owns. The backends add Initialize,
+// instance, its texts, its title and the forms it owns. The backends add Initialize,
 // SetIcon and Run.
 #include "toolkit/application.h"
 
@@ -23,6 +23,11 @@ TApplication::TApplication() = default;
 // the operating system: deleting widgets after the toolkit has shut down
 // would crash.
 TApplication::~TApplication() = default;
+
+void TApplication::SetProgramTexts(const TProgramTexts& texts)
+{
+    texts_ = texts;
+}
 
 void TApplication::SetTitle(const std::string& title)
 {

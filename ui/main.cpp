@@ -1,5 +1,6 @@
 // The program's entry: the application object, its two forms, the loop.
 #include "AppIcon.h"
+#include "AppTexts.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -9,6 +10,7 @@ using toolkit::Application;
 
 int main()
 {
+    Application->SetProgramTexts(AppTexts());
     Application->Initialize();
     Application->SetTitle(TitleText);
     Application->SetIcon(AppIcon());

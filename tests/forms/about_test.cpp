@@ -238,11 +238,11 @@ private slots:
             qobject_cast<QRadioButton*>(Form1->RadioGroup1->Native()->buttons->button(1));
         Click(WidgetOf(Form1->RadioGroup1));
         QTest::mouseClick(chosen, Qt::LeftButton, {}, QPoint(6, 6));
-        const std::string question = Form1->Memo1->Text();
+        const std::string question = RunningProgram::ShownQuestion();
         WhileOpen([] {});
         QCOMPARE(Form1->RadioGroup1->ItemIndex(), 1);
         QVERIFY(Form1->Button1->Enabled());
-        QCOMPARE(Form1->Memo1->Text(), question);
+        QCOMPARE(RunningProgram::ShownQuestion(), question);
         QCOMPARE(QuestionIndex, 1);
         QCOMPARE(Score, 0);
         QCOMPARE(program->boxes->seen.size(), 1);  // only the instruction at start-up

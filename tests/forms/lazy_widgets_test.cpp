@@ -71,11 +71,11 @@ private slots:
         label->SetCaption("Метка");
         label->SetFont(TFont{"MS Sans Serif", -11, clBlue, fsUnderline});
 
-        // The getters answer from what was kept.
+        // The getters, and the memo for its text, answer from what was kept.
         QVERIFY(form.Native()->window == nullptr);
         QCOMPARE(form.Caption(), std::string("Форма"));
         QCOMPARE(form.ClientWidth(), 300);
-        QCOMPARE(memo->Text(), std::string("строка 1\nстрока 2"));
+        QCOMPARE(memo->Native()->text, std::string("строка 1\r\nстрока 2"));
         QCOMPARE(group->ItemIndex(), 1);
         QCOMPARE(group->ItemCount(), 2);
         QVERIFY(!button->Enabled());

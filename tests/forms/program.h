@@ -7,6 +7,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -34,4 +35,9 @@ struct RunningProgram {
         return qobject_cast<QRadioButton*>(Form1->RadioGroup1->Native()->buttons->button(position));
     }
     static QPushButton* Next() { return qobject_cast<QPushButton*>(WidgetOf(Form1->Button1)); }
+    // The text the main window's question box shows.
+    static std::string ShownQuestion()
+    {
+        return qobject_cast<QPlainTextEdit*>(WidgetOf(Form1->Memo1))->toPlainText().toStdString();
+    }
 };

@@ -118,7 +118,7 @@ private slots:
         AnswerAndNext(1, "Space");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QCOMPARE(Form1->RadioGroup1->ItemIndex(), 0);
-        QCOMPARE(Form1->Memo1->Text(), Questions.Get(1));
+        QCOMPARE(RunningProgram::ShownQuestion(), Questions.Get(1));
         QVERIFY(Next()->isEnabled());
     }
 
@@ -129,7 +129,7 @@ private slots:
                 AnswerAndNext(2, "Return");
             QCOMPARE(program->boxes->seen.size(), 1 + pass);
             AssertOnTheAnswersOf(1, "Тест начат заново. ");
-            QCOMPARE(Form1->Memo1->Text(), Questions.Get(0));
+            QCOMPARE(RunningProgram::ShownQuestion(), Questions.Get(0));
         }
     }
 

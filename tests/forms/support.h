@@ -3,6 +3,7 @@
 // captured tone.
 #pragma once
 
+#include "AppTexts.h"
 #include "qt_native.h"
 
 #include "toolkit/application.h"
@@ -137,6 +138,7 @@ private:
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
         qputenv("QT_QPA_PLATFORM", "offscreen");                                                   \
+        toolkit::Application->SetProgramTexts(AppTexts());                                         \
         toolkit::Application->Initialize();                                                        \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \

@@ -9,6 +9,7 @@
 //   STORM_EVENTS  number of events (default 100000)
 #include "qt_native.h"
 
+#include "AppTexts.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "questionnaire.h"
@@ -440,6 +441,7 @@ private slots:
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    toolkit::Application->SetProgramTexts(AppTexts());
     toolkit::Application->Initialize();
     StormTest test;
     return QTest::qExec(&test, argc, argv);

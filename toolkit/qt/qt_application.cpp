@@ -18,8 +18,8 @@ namespace {
 
 // The program takes no command line: Qt sees only the program's name.
 int argc = 1;
-char programName[] = "sociability-test";
-char* argv[] = {programName, nullptr};
+std::string programName;
+char* argv[] = {nullptr, nullptr};
 
 // Qt's messages while it connects to the window system. Without a display
 // Qt says so in several lines and then aborts; the person gets one line
@@ -42,12 +42,12 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext&, const QString
     const QByteArray display = qgetenv("DISPLAY");
     if (noDisplay && display.isEmpty())
         std::fprintf(stderr, "%s: no display to show the windows on (DISPLAY is not set)\n",
-                     programName);
+                     programName.c_str());
     else if (noDisplay)
-        std::fprintf(stderr, "%s: cannot open the display \"%s\"\n", programName,
+        std::fprintf(stderr, "%s: cannot open the display \"%s\"\n", programName.c_str(),
                      display.constData());
     else
-        std::fprintf(stderr, "%s: cannot start the window system: %s\n", programName,
+        std::fprintf(stderr, "%s: cannot start the window system: %s\n", programName.c_str(),
                      qPrintable(text.section(QLatin1Char('\n'), 0, 0)));
     // Qt is half way through making the application and would abort here;
     // the exit handlers and static destructors must not meet its half-made
@@ -55,8 +55,10 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext&, const QString
     std::_Exit(1);
 }
 
-void StartQt()
+void StartQt(const std::string& name)
 {
+    programName = name;
+    argv[0] = programName.data();
     StartupMessages messages;
     startup = &messages;
     messages.previous = qInstallMessageHandler(HoldStartupMessage);
@@ -84,7 +86,7 @@ void TApplication::Initialize()
 {
     if (QApplication::instance() == nullptr) {
         KeepFromAutolaunchingTheBus();
-        StartQt();
+        StartQt(ProgramTexts().Name);
     }
     InstallAccessibility();
     // The program ends when its main form closes, not when the last window

@@ -31,133 +31,75 @@ void ApplyFont(QWidget* widget, const TFont& font)
 
 }  // namespace
 
-void MakeIfFormIsMade(TControl* control)
+TControl::Impl* TControl::Native() const
 {
-    if (QWidget* client = MadeClientOf(control))
-        RealiseControl(control, client);
+    return static_cast<Impl*>(native_.get());
 }
 
-void RealiseControl(TControl* control, QWidget* client)
+void TControl::Impl::Make()
 {
-    TControl::Impl& impl = *control->Native();
-    if (impl.widget != nullptr)
-        return;
-    impl.widget = impl.make(client);
-    impl.widget->setGeometry(impl.bounds);
-    impl.widget->setEnabled(impl.enabled);
-    impl.widget->setAccessibleName(impl.accessibleName);
-    impl.widget->setAccessibleDescription(impl.accessibleDescription);
-    if (impl.font)
-        ApplyFont(impl.widget, *impl.font);
-    if (impl.relayout)
-        impl.relayout();
+    QWidget* client = form->Native()->client;
+    widget = make(client);
+    widget->setGeometry(left, top, width, height);
+    widget->setEnabled(enabled);
+    widget->setAccessibleName(ToQt(accessibleName));
+    widget->setAccessibleDescription(ToQt(accessibleDescription));
+    if (font)
+        ApplyFont(widget, *font);
+    if (relayout)
+        relayout();
     if (client->isVisible())
-        impl.widget->show();
+        widget->show();
 }
 
-QWidget* RealisedWidget(const TControl* control)
+void TControl::Impl::Apply(ControlProperty property)
 {
-    RealisedWindow(control->Native()->form);
-    return control->Native()->widget;
-}
-
-TControl::TControl(TForm* parent)
-    : TComponent(parent), impl_(std::make_unique<Impl>()), parent_(parent)
-{
-    impl_->form = parent;
-    RegisterControl(parent_, this);
-}
-
-TControl::~TControl()
-{
-    UnregisterControl(parent_, this);
-}
-
-void TControl::SetBounds(int left, int top, int width, int height)
-{
-    impl_->bounds = QRect(left, top, width, height);
-    if (impl_->widget == nullptr)
-        return;
-    impl_->widget->setGeometry(impl_->bounds);
-    if (impl_->relayout)
-        impl_->relayout();
-}
-
-int TControl::Left() const
-{
-    return impl_->bounds.x();
-}
-int TControl::Top() const
-{
-    return impl_->bounds.y();
-}
-int TControl::Width() const
-{
-    return impl_->bounds.width();
-}
-int TControl::Height() const
-{
-    return impl_->bounds.height();
-}
-
-void TControl::SetEnabled(bool enabled)
-{
-    impl_->enabled = enabled;
-    if (impl_->widget != nullptr)
-        impl_->widget->setEnabled(enabled);
-}
-
-bool TControl::Enabled() const
-{
-    return impl_->widget != nullptr ? impl_->widget->isEnabled() : impl_->enabled;
-}
-
-void TControl::SetTabOrder(int order)
-{
-    tabOrder_ = order;
-}
-
-void TControl::SetFont(const TFont& font)
-{
-    impl_->font = font;
-    if (impl_->widget == nullptr)
-        return;
-    ApplyFont(impl_->widget, font);
-    if (impl_->relayout)
-        impl_->relayout();
-}
-
-void TControl::SetAccessibleName(const std::string& name)
-{
-    impl_->accessibleName = ToQt(name);
-    if (impl_->widget != nullptr)
-        impl_->widget->setAccessibleName(impl_->accessibleName);
-}
-
-void TControl::SetAccessibleDescription(const std::string& description)
-{
-    impl_->accessibleDescription = ToQt(description);
-    if (impl_->widget != nullptr)
-        impl_->widget->setAccessibleDescription(impl_->accessibleDescription);
-}
-
-void TControl::SetFocus()
-{
-    // A form not made yet keeps the wish for its first show.
-    if (impl_->widget == nullptr) {
-        impl_->form->Native()->focusOnShow = this;
-        return;
+    switch (property) {
+    case ControlProperty::bounds:
+        widget->setGeometry(left, top, width, height);
+        if (relayout)
+            relayout();
+        break;
+    case ControlProperty::enabled:
+        widget->setEnabled(enabled);
+        break;
+    case ControlProperty::font:
+        ApplyFont(widget, *font);
+        if (relayout)
+            relayout();
+        break;
+    case ControlProperty::accessibleName:
+        widget->setAccessibleName(ToQt(accessibleName));
+        break;
+    case ControlProperty::accessibleDescription:
+        widget->setAccessibleDescription(ToQt(accessibleDescription));
+        break;
+    case ControlProperty::tabOrder:
+        break;  // read when the form shows
+    default:
+        apply(property);
+        break;
     }
-    QWidget* target = impl_->widget;
-    if (impl_->buttons != nullptr) {
-        QAbstractButton* chosen = impl_->buttons->checkedButton();
-        const QList<QAbstractButton*> items = impl_->buttons->buttons();
+}
+
+void TControl::Impl::Focus()
+{
+    QWidget* target = widget;
+    if (buttons != nullptr) {
+        QAbstractButton* chosen = buttons->checkedButton();
+        const QList<QAbstractButton*> items = buttons->buttons();
         if (chosen == nullptr && !items.isEmpty())
             chosen = items.front();
         if (chosen != nullptr)
             target = chosen;
     }
     target->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* RealisedWidget(const TControl* control)
+{
+    RealisedWindow(control->Native()->form);
+    return control->Native()->widget;
 }
 
 // --- TMemo ----------------------------------------------------------------
@@ -182,88 +124,56 @@ void ApplyScrollBars(QPlainTextEdit* edit, bool visible)
     edit->setVerticalScrollBarPolicy(policy);
 }
 
-}  // namespace
-
-TMemo::TMemo(TForm* parent) : TControl(parent)
+void SetUpMemo(TControl::Impl& impl)
 {
-    impl_->make = [impl = impl_.get()](QWidget* client) {
+    impl.make = [&impl](QWidget* client) {
         auto* edit = new QPlainTextEdit(client);
         // Tab moves on to the next control instead of typing a tab.
         edit->setTabChangesFocus(true);
-        ApplyWordWrap(edit, impl->wordWrap);
-        if (impl->scrollBars)
-            ApplyScrollBars(edit, *impl->scrollBars);
-        edit->setReadOnly(impl->readOnly);
-        edit->setPlainText(impl->text);
-        impl->focusChain = {edit};
+        ApplyWordWrap(edit, impl.wordWrap);
+        if (impl.scrollBars)
+            ApplyScrollBars(edit, *impl.scrollBars);
+        edit->setReadOnly(impl.readOnly);
+        edit->setPlainText(ToQt(impl.text));
+        impl.focusChain = {edit};
         return edit;
     };
-    MakeIfFormIsMade(this);
-}
-
-void TMemo::SetText(const std::string& text)
-{
-    impl_->text = ToQt(text);
-    if (QPlainTextEdit* edit = Edit(*impl_))
-        edit->setPlainText(impl_->text);
-}
-
-std::string TMemo::Text() const
-{
-    // The user may have typed into the box.
-    return FromQt(impl_->widget != nullptr ? Edit(*impl_)->toPlainText() : impl_->text);
-}
-
-void TMemo::SetWordWrap(bool wrap)
-{
-    impl_->wordWrap = wrap;
-    if (QPlainTextEdit* edit = Edit(*impl_))
-        ApplyWordWrap(edit, wrap);
-}
-
-void TMemo::SetScrollBars(bool visible)
-{
-    impl_->scrollBars = visible;
-    if (QPlainTextEdit* edit = Edit(*impl_))
-        ApplyScrollBars(edit, visible);
-}
-
-void TMemo::SetReadOnly(bool readOnly)
-{
-    impl_->readOnly = readOnly;
-    if (QPlainTextEdit* edit = Edit(*impl_))
-        edit->setReadOnly(readOnly);
+    impl.apply = [&impl](ControlProperty property) {
+        QPlainTextEdit* edit = Edit(impl);
+        if (property == ControlProperty::text)
+            edit->setPlainText(ToQt(impl.text));
+        else if (property == ControlProperty::wordWrap)
+            ApplyWordWrap(edit, impl.wordWrap);
+        else if (property == ControlProperty::scrollBars)
+            ApplyScrollBars(edit, *impl.scrollBars);
+        else if (property == ControlProperty::readOnly)
+            edit->setReadOnly(impl.readOnly);
+    };
 }
 
 // --- TButton --------------------------------------------------------------
 
-TButton::TButton(TForm* parent) : TControl(parent)
+void SetUpButton(TControl::Impl& impl)
 {
-    impl_->make = [this, impl = impl_.get()](QWidget* client) {
-        auto* button = new QPushButton(impl->text, client);
+    impl.make = [&impl](QWidget* client) {
+        auto* button = new QPushButton(ToQt(impl.text), client);
         // Enter presses a focused button; a form has no default button.
         button->setAutoDefault(true);
-        impl->focusChain = {button};
-        QObject::connect(button, &QPushButton::clicked, button, [this] {
-            if (OnClick)
-                OnClick(this);
+        impl.focusChain = {button};
+        QObject::connect(button, &QPushButton::clicked, button, [&impl] {
+            auto* control = static_cast<TButton*>(impl.control);
+            if (control->OnClick)
+                control->OnClick(control);
         });
         return button;
     };
-    MakeIfFormIsMade(this);
+    impl.apply = [&impl](ControlProperty property) {
+        if (property == ControlProperty::text)
+            static_cast<QPushButton*>(impl.widget.data())->setText(ToQt(impl.text));
+    };
 }
 
-void TButton::SetCaption(const std::string& caption)
-{
-    impl_->text = ToQt(caption);
-    if (impl_->widget != nullptr)
-        static_cast<QPushButton*>(impl_->widget.data())->setText(impl_->text);
-}
-
-std::string TButton::Caption() const
-{
-    return FromQt(impl_->text);
-}
+}  // namespace
 
 // --- TLabel ---------------------------------------------------------------
 
@@ -315,7 +225,7 @@ namespace {
 
 // Labels are laid out for the designed face. A stand-in face may run a few
 // pixels wider; rather than cut the caption off, close up its letters, by at
-// most a pixel each, until it fits the designed width.
+// most a quarter of a pixel each, until it fits the designed width.
 void FitCaption(QLabel* label)
 {
     QFont font = label->font();
@@ -337,54 +247,57 @@ void ApplyTabStop(TControl::Impl& impl, QWidget* label)
         impl.focusChain.push_back(label);
 }
 
-}  // namespace
-
-TLabel::TLabel(TForm* parent) : TControl(parent)
+void SetUpLabel(TControl::Impl& impl)
 {
-    impl_->make = [this, impl = impl_.get()](QWidget* client) {
-        auto* label = new ClickLabel(this, client);
+    auto* control = static_cast<TLabel*>(impl.control);
+    impl.make = [&impl, control](QWidget* client) {
+        auto* label = new ClickLabel(control, client);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setText(impl->text);
-        ApplyTabStop(*impl, label);
+        label->setText(ToQt(impl.text));
+        ApplyTabStop(impl, label);
         return label;
     };
-    impl_->relayout = [this, impl = impl_.get()] {
-        if (impl->widget == nullptr)
+    impl.relayout = [&impl] {
+        if (impl.widget == nullptr)
             return;
-        if (InLine(this))
-            LayOutLines(impl->form);
+        if (InLine(impl.control))
+            LayOutLines(impl.form);
         else
-            FitCaption(static_cast<QLabel*>(impl->widget.data()));
+            FitCaption(static_cast<QLabel*>(impl.widget.data()));
     };
-    MakeIfFormIsMade(this);
+    impl.apply = [&impl](ControlProperty property) {
+        if (property == ControlProperty::text) {
+            static_cast<QLabel*>(impl.widget.data())->setText(ToQt(impl.text));
+            impl.relayout();
+        } else if (property == ControlProperty::follows) {
+            impl.relayout();
+        } else if (property == ControlProperty::tabStop) {
+            ApplyTabStop(impl, impl.widget);
+        }
+    };
 }
 
-void TLabel::SetCaption(const std::string& caption)
-{
-    impl_->text = ToQt(caption);
-    if (impl_->widget == nullptr)
-        return;
-    static_cast<QLabel*>(impl_->widget.data())->setText(impl_->text);
-    impl_->relayout();
-}
+}  // namespace
 
-std::string TLabel::Caption() const
+std::unique_ptr<NativeControl> MakeNativeControl(ControlKind kind, TControl* control, TForm* form)
 {
-    return FromQt(impl_->text);
-}
-
-void TLabel::SetFollows(TLabel* text)
-{
-    impl_->follows = text;
-    impl_->relayout();
-}
-
-void TLabel::SetTabStop(bool tabStop)
-{
-    impl_->tabStop = tabStop;
-    if (impl_->widget != nullptr)
-        ApplyTabStop(*impl_, impl_->widget);
+    auto impl = std::make_unique<TControl::Impl>(kind, control, form);
+    switch (kind) {
+    case ControlKind::memo:
+        SetUpMemo(*impl);
+        break;
+    case ControlKind::radioGroup:
+        SetUpRadioGroup(*impl);
+        break;
+    case ControlKind::button:
+        SetUpButton(*impl);
+        break;
+    case ControlKind::label:
+        SetUpLabel(*impl);
+        break;
+    }
+    return impl;
 }
 
 }  // namespace toolkit

@@ -19,19 +19,20 @@ void FormWindow::closeEvent(QCloseEvent* event)
         onClose();
 }
 
-TForm::TForm() : TComponent(nullptr), impl_(std::make_unique<Impl>()) {}
-
-TForm::~TForm()
+std::unique_ptr<NativeForm> MakeNativeForm(TForm* form)
 {
-    // The controls' widgets live inside the window: destroy them first.
-    DestroyComponents();
-    delete impl_->window;
+    return std::make_unique<TForm::Impl>(form);
 }
 
-void TForm::Impl::Realise(TForm* form)
+const bool kMakesNativeAtOnce = false;
+
+TForm::Impl* TForm::Native() const
 {
-    if (window != nullptr)
-        return;
+    return static_cast<Impl*>(native_.get());
+}
+
+void TForm::Impl::Make()
+{
     window = new FormWindow(form);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -40,23 +41,55 @@ void TForm::Impl::Realise(TForm* form)
     client = new QWidget(window);
     client->setObjectName(QStringLiteral("client"));
     layout->addWidget(client);
-    window->onClose = [this, form] { Closed(form); };
+    window->onClose = [this] { Closed(); };
 
-    window->setWindowTitle(caption);
+    window->setWindowTitle(ToQt(caption));
     ApplyFrame();
-    window->setFont(ToQt(form->Font()));
-    ApplyColors(form->Font());
-    if (clientSize.isValid())
-        client->setFixedSize(clientSize);
+    window->setFont(ToQt(font));
+    ApplyColors();
+    if (clientWidth >= 0 && clientHeight >= 0)
+        client->setFixedSize(clientWidth, clientHeight);
     if (menu != nullptr)
         AttachMenuBar();
     layout->activate();  // fixes the frame's size at once
     for (TControl* control : controls)
-        RealiseControl(control, client);
+        MakeNative(control);
     LayOutLines(form);
 }
 
-void TForm::Impl::Closed(TForm* form)
+void TForm::Impl::Apply(FormProperty property)
+{
+    switch (property) {
+    case FormProperty::caption:
+        window->setWindowTitle(ToQt(caption));
+        break;
+    case FormProperty::position:
+        window->move(left, top);
+        break;
+    case FormProperty::clientSize:
+        client->setFixedSize(clientWidth, clientHeight);
+        window->layout()->activate();
+        LayOutLines(form);
+        break;
+    case FormProperty::borderStyle:
+    case FormProperty::borderIcons:
+        ApplyFrame();
+        break;
+    case FormProperty::color:
+        ApplyColors();
+        break;
+    case FormProperty::font:
+        window->setFont(ToQt(font));
+        ApplyColors();
+        break;
+    case FormProperty::menu:
+        AttachMenuBar();
+        window->layout()->activate();
+        break;
+    }
+}
+
+void TForm::Impl::Closed()
 {
     if (modalLoop != nullptr) {
         if (modalResult == mrNone)
@@ -69,65 +102,12 @@ void TForm::Impl::Closed(TForm* form)
 
 FormWindow* RealisedWindow(TForm* form)
 {
-    form->Native()->Realise(form);
+    MakeNative(form);
     return form->Native()->window;
-}
-
-void TForm::SetCaption(const std::string& caption)
-{
-    impl_->caption = ToQt(caption);
-    if (impl_->window != nullptr)
-        impl_->window->setWindowTitle(impl_->caption);
-}
-
-std::string TForm::Caption() const
-{
-    return FromQt(impl_->caption);
-}
-
-void TForm::SetPosition(int left, int top)
-{
-    impl_->position = QPoint(left, top);
-    if (impl_->window != nullptr)
-        impl_->window->move(impl_->position);
-}
-
-void TForm::SetClientSize(int width, int height)
-{
-    impl_->clientSize = QSize(width, height);
-    if (impl_->window != nullptr) {
-        impl_->client->setFixedSize(impl_->clientSize);
-        impl_->window->layout()->activate();
-        LayOutLines(this);
-    }
-}
-
-int TForm::ClientWidth() const
-{
-    return impl_->window != nullptr ? impl_->client->width() : impl_->clientSize.width();
-}
-
-int TForm::ClientHeight() const
-{
-    return impl_->window != nullptr ? impl_->client->height() : impl_->clientSize.height();
-}
-
-void TForm::SetBorderStyle(TBorderStyle style)
-{
-    impl_->borderStyle = style;
-    impl_->ApplyFrame();
-}
-
-void TForm::SetBorderIcons(unsigned icons)
-{
-    impl_->borderIcons = icons;
-    impl_->ApplyFrame();
 }
 
 void TForm::Impl::ApplyFrame()
 {
-    if (window == nullptr)
-        return;
     Qt::WindowFlags flags =
         borderStyle == TBorderStyle::bsDialog ? Qt::Dialog : Qt::WindowFlags(Qt::Window);
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -140,44 +120,18 @@ void TForm::Impl::ApplyFrame()
             flags |= Qt::WindowMaximizeButtonHint;
     }
     window->setWindowFlags(flags);
-    window->move(position);  // new flags may move the window
-}
-
-void TForm::SetColor(TColor color)
-{
-    impl_->color = color;
-    impl_->ApplyColors(font_);
-}
-
-void TForm::SetFont(const TFont& font)
-{
-    font_ = font;
-    if (impl_->window != nullptr) {
-        impl_->window->setFont(ToQt(font));
-        impl_->ApplyColors(font);
-    }
+    window->move(left, top);  // new flags may move the window
 }
 
 // The window's colour, and the colour of its text from the form's font.
-void TForm::Impl::ApplyColors(const TFont& font)
+void TForm::Impl::ApplyColors()
 {
-    if (window == nullptr)
-        return;
     QPalette palette = window->palette();
     if (color)
         palette.setColor(QPalette::Window, ToQt(*color));
     palette.setColor(QPalette::WindowText, TextToQt(font.Color, palette.color(QPalette::Window)));
     window->setPalette(palette);
     window->setAutoFillBackground(color.has_value());
-}
-
-void TForm::SetMenu(TMainMenu* menu)
-{
-    impl_->menu = menu;
-    if (impl_->window == nullptr)
-        return;
-    impl_->AttachMenuBar();
-    impl_->window->layout()->activate();
 }
 
 void TForm::Impl::AttachMenuBar()
@@ -210,61 +164,38 @@ void TForm::Impl::ApplyTabOrder()
         first->setFocus(Qt::TabFocusReason);
 }
 
-void TForm::Show()
+void TForm::Impl::Show()
 {
-    impl_->Realise(this);
-    impl_->ApplyTabOrder();
-    if (TControl* control = std::exchange(impl_->focusOnShow, nullptr))
+    MakeNative(form);
+    ApplyTabOrder();
+    if (TControl* control = std::exchange(focusOnShow, nullptr))
         control->SetFocus();
-    impl_->window->show();
-    AnnounceShown(impl_->window);
-    impl_->window->raise();
-    impl_->window->activateWindow();
+    window->show();
+    AnnounceShown(window);
+    window->raise();
+    window->activateWindow();
 }
 
-bool TForm::Visible() const
+TModalResult TForm::Impl::ShowModal()
 {
-    return impl_->window != nullptr && impl_->window->isVisible();
-}
-
-TModalResult TForm::ShowModal()
-{
-    impl_->modalResult = mrNone;
-    impl_->Realise(this);
-    impl_->window->setWindowModality(Qt::ApplicationModal);
+    modalResult = mrNone;
+    MakeNative(form);
+    window->setWindowModality(Qt::ApplicationModal);
     Show();
     QEventLoop loop;
-    impl_->modalLoop = &loop;
+    modalLoop = &loop;
     loop.exec(QEventLoop::DialogExec);
-    impl_->modalLoop = nullptr;
-    impl_->window->setWindowModality(Qt::NonModal);
-    return impl_->modalResult;
+    modalLoop = nullptr;
+    window->setWindowModality(Qt::NonModal);
+    return modalResult;
 }
 
-void TForm::Close()
+void TForm::Impl::Close()
 {
-    if (impl_->window != nullptr)
-        impl_->window->close();
+    if (window != nullptr)
+        window->close();
     else
-        impl_->Closed(this);
-}
-
-void RegisterControl(TForm* form, TControl* control)
-{
-    form->Native()->controls.push_back(control);
-}
-
-QWidget* MadeClientOf(const TControl* control)
-{
-    return control->Native()->form->Native()->client;
-}
-
-void UnregisterControl(TForm* form, TControl* control)
-{
-    auto& controls = form->Native()->controls;
-    controls.erase(std::remove(controls.begin(), controls.end(), control), controls.end());
-    if (form->Native()->focusOnShow == control)
-        form->Native()->focusOnShow = nullptr;
+        Closed();
 }
 
 }  // namespace toolkit

@@ -29,7 +29,7 @@ QFont NaturalFont(const QLabel* label)
 
 MeasuredLabel Measure(const TControl* control)
 {
-    const QString& text = control->Native()->text;
+    const QString text = ToQt(control->Native()->text);
     const QFontMetrics metrics(NaturalFont(LabelWidget(control)));
     return {control->Left(), control->Width(), control->Height(), metrics.horizontalAdvance(text),
             std::size_t(text.size())};
@@ -68,7 +68,7 @@ bool LayOutLine(TControl* sentence, const std::vector<const TControl*>& follower
             return false;
 
     TControl::Impl& impl = *sentence->Native();
-    const std::string caption = FromQt(impl.text);
+    const std::string& caption = impl.text;
     const QFontMetrics metrics(NaturalFont(LabelWidget(sentence)));
     LineMeasure line;
     line.sentence = Measure(sentence);
@@ -123,11 +123,11 @@ void LayOutLines(TForm* form)
         if (!followers.empty())
             laidOut |= LayOutLine(control, followers, &designedRight, &laidOutRight);
     }
-    if (!laidOut || !impl.clientSize.isValid())
+    if (!laidOut || impl.clientWidth < 0 || impl.clientHeight < 0)
         return;
-    const int width = NeededClientWidth(impl.clientSize.width(), designedRight, laidOutRight);
+    const int width = NeededClientWidth(impl.clientWidth, designedRight, laidOutRight);
     if (width != impl.client->width()) {
-        impl.client->setFixedSize(width, impl.clientSize.height());
+        impl.client->setFixedSize(width, impl.clientHeight);
         impl.window->layout()->activate();
     }
 }

@@ -1,7 +1,9 @@
-// What the Qt backend keeps behind the toolkit's opaque Impl pointers.
-// Private to the backend and to tests that drive its widgets.
+// The Qt backend's side of the forms and controls: their widgets, made from
+// the values the portable side keeps (native_control.h). Private to the
+// backend and to tests that drive its widgets.
 #pragma once
 
+#include "native_control.h"
 #include "toolkit/component.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -61,64 +63,49 @@ private:
 // A form and its controls make their Qt widgets only when first needed:
 // when the event loop starts (every form, after the start-up's message
 // box), when the form is first shown, or when a test or the backend asks
-// for a widget. Until then every setter keeps its value in the Impl; making the
-// widget applies all kept values, and from then on a setter updates both.
-// A new property is a field here, its line where the widget is made, and a
-// setter that keeps the value and applies it to a widget that exists.
+// for a widget.
 
-struct TForm::Impl {
-    // Kept from the setters; TForm keeps the font itself.
-    QString caption;
-    QPoint position;
-    QSize clientSize;
-    TBorderStyle borderStyle = TBorderStyle::bsSizeable;
-    unsigned borderIcons = biSystemMenu | biMinimize | biMaximize;
-    std::optional<TColor> color;
-    TMainMenu* menu = nullptr;
-    TControl* focusOnShow = nullptr;  // asked for the focus before the window was made
+struct TForm::Impl : NativeForm {
+    explicit Impl(TForm* form) : NativeForm(form) {}
 
-    // Made by Realise.
+    void Make() override;
+    void Apply(FormProperty property) override;
+    int MadeClientWidth() const override { return client->width(); }
+    int MadeClientHeight() const override { return client->height(); }
+    void Show() override;
+    bool Visible() const override { return window != nullptr && window->isVisible(); }
+    TModalResult ShowModal() override;
+    void Close() override;
+
     FormWindow* window = nullptr;
     QWidget* client = nullptr;  // the client area, under the menu bar
     QPointer<QMenuBar> menuBar;
 
-    std::vector<TControl*> controls;  // in creation order, which is their stacking order
     QEventLoop* modalLoop = nullptr;
     TModalResult modalResult = mrNone;
 
-    // Makes the window, its controls and its menu bar, once.
-    void Realise(TForm* form);
+    ~Impl() override { delete window; }
     void ApplyFrame();
-    void ApplyColors(const TFont& font);
+    void ApplyColors();
     // Puts the menu's bar at the top of the made window.
     void AttachMenuBar();
     void ApplyTabOrder();
     // What closing the window does, also for a window not yet made.
-    void Closed(TForm* form);
+    void Closed();
 };
 
-struct TControl::Impl {
-    TForm* form = nullptr;
-    // Kept from the setters of every control.
-    QRect bounds;
-    bool enabled = true;
-    std::optional<TFont> font;
-    // Kept from the setters of the kinds that have them.
-    QString text;  // a memo's text, a button's or a label's caption
-    bool wordWrap = false;
-    std::optional<bool> scrollBars;  // Qt's own policy until set
-    bool readOnly = false;
-    QStringList items;
-    int itemIndex = -1;
-    QString accessibleName;
-    QString accessibleDescription;
-    bool tabStop = false;       // labels only
-    TLabel* follows = nullptr;  // labels: the sentence whose line this one continues
-    // A sentence laid out afresh: each part of its caption and where it is drawn.
-    std::vector<std::pair<QString, int>> drawnParts;
+struct TControl::Impl : NativeControl {
+    using NativeControl::NativeControl;
+
+    void Make() override;
+    void Apply(ControlProperty property) override;
+    void Focus() override;
+    std::int32_t ChosenItem() const override;
 
     // Makes the kind's widget from the kept values, as a child of parent.
     std::function<QWidget*(QWidget* parent)> make;
+    // Shows one kept value of the kind's own on its made widget.
+    std::function<void(ControlProperty property)> apply;
 
     QPointer<QWidget> widget;
     // The widgets Tab visits inside this control, in order.
@@ -127,8 +114,13 @@ struct TControl::Impl {
     std::function<void()> relayout;
     QButtonGroup* buttons = nullptr;  // radio groups only
     QObject* arrows = nullptr;        // radio groups: turns arrow keys into picks
-    ~Impl() { delete widget.data(); }
+    // A sentence laid out afresh: each part of its caption and where it is drawn.
+    std::vector<std::pair<QString, int>> drawnParts;
+    ~Impl() override { delete widget.data(); }
 };
+
+// Sets up how a radio group's widgets are made and kept up to date.
+void SetUpRadioGroup(TControl::Impl& impl);
 
 // The widgets behind a form and a control, made first if need be.
 FormWindow* RealisedWindow(TForm* form);
@@ -139,15 +131,6 @@ void InstallAccessibility();
 // Makes the labels of a window, shown just now, known to assistive
 // technology as they are now.
 void AnnounceShown(QWidget* window);
-
-void RegisterControl(TForm* form, TControl* control);
-void UnregisterControl(TForm* form, TControl* control);
-// Makes a control's widget inside its form's client area.
-void RealiseControl(TControl* control, QWidget* client);
-// A control created on a form whose window exists gets its widget at once.
-void MakeIfFormIsMade(TControl* control);
-// The client area of a control's form, where the form's window exists yet.
-QWidget* MadeClientOf(const TControl* control);
 
 // Lays out every line of labels of a form's made window (see TLabel::SetFollows)
 // for the faces on screen, and widens the client area where a line needs it.

@@ -74,8 +74,8 @@ void MakeItems(TControl::Impl& impl)
     }
     impl.focusChain.clear();
     int id = 0;
-    for (const QString& item : impl.items) {
-        auto* button = new QRadioButton(item, Box(impl));
+    for (const std::string& item : impl.items) {
+        auto* button = new QRadioButton(ToQt(item), Box(impl));
         button->installEventFilter(impl.arrows);
         impl.buttons->addButton(button, id++);
         impl.focusChain.push_back(button);
@@ -85,65 +85,53 @@ void MakeItems(TControl::Impl& impl)
         chosen->setChecked(true);
 }
 
-}  // namespace
-
-TRadioGroup::TRadioGroup(TForm* parent) : TControl(parent)
+void ShowItemIndex(TControl::Impl& impl)
 {
-    impl_->make = [this, impl = impl_.get()](QWidget* client) {
-        auto* box = new QGroupBox(client);
-        impl->widget = box;
-        impl->buttons = new QButtonGroup(box);
-        impl->buttons->setExclusive(true);
-        impl->arrows = new ArrowPicker(impl->buttons, box);
-        MakeItems(*impl);
-        // Only a user's click or key raises idClicked; setChecked never does.
-        QObject::connect(impl->buttons, &QButtonGroup::idClicked, box, [this](int) {
-            if (OnClick)
-                OnClick(this);
-        });
-        return box;
-    };
-    impl_->relayout = [impl = impl_.get()] { ArrangeItems(*impl); };
-    MakeIfFormIsMade(this);
-}
-
-void TRadioGroup::SetItems(const std::vector<std::string>& items)
-{
-    impl_->items.clear();
-    for (const std::string& item : items)
-        impl_->items.append(ToQt(item));
-    impl_->itemIndex = -1;
-    if (impl_->widget == nullptr)
-        return;
-    MakeItems(*impl_);
-    ArrangeItems(*impl_);
-}
-
-std::int32_t TRadioGroup::ItemCount() const
-{
-    return static_cast<std::int32_t>(impl_->items.size());
-}
-
-void TRadioGroup::SetItemIndex(std::int32_t index)
-{
-    impl_->itemIndex = index >= 0 && index < impl_->items.size() ? index : -1;
-    if (impl_->widget == nullptr)
-        return;
-    if (QAbstractButton* chosen = impl_->buttons->button(impl_->itemIndex)) {
+    if (QAbstractButton* chosen = impl.buttons->button(impl.itemIndex)) {
         chosen->setChecked(true);
         return;
     }
     // An exclusive group keeps one item checked: lift that while clearing.
-    impl_->buttons->setExclusive(false);
-    for (QAbstractButton* item : impl_->buttons->buttons())
+    impl.buttons->setExclusive(false);
+    for (QAbstractButton* item : impl.buttons->buttons())
         item->setChecked(false);
-    impl_->buttons->setExclusive(true);
+    impl.buttons->setExclusive(true);
 }
 
-std::int32_t TRadioGroup::ItemIndex() const
+}  // namespace
+
+void SetUpRadioGroup(TControl::Impl& impl)
+{
+    impl.make = [&impl](QWidget* client) {
+        auto* box = new QGroupBox(client);
+        impl.widget = box;
+        impl.buttons = new QButtonGroup(box);
+        impl.buttons->setExclusive(true);
+        impl.arrows = new ArrowPicker(impl.buttons, box);
+        MakeItems(impl);
+        // Only a user's click or key raises idClicked; setChecked never does.
+        QObject::connect(impl.buttons, &QButtonGroup::idClicked, box, [&impl](int) {
+            auto* group = static_cast<TRadioGroup*>(impl.control);
+            if (group->OnClick)
+                group->OnClick(group);
+        });
+        return box;
+    };
+    impl.relayout = [&impl] { ArrangeItems(impl); };
+    impl.apply = [&impl](ControlProperty property) {
+        if (property == ControlProperty::items) {
+            MakeItems(impl);
+            ArrangeItems(impl);
+        } else if (property == ControlProperty::itemIndex) {
+            ShowItemIndex(impl);
+        }
+    };
+}
+
+std::int32_t TControl::Impl::ChosenItem() const
 {
     // The user may have picked an item.
-    return impl_->widget != nullptr ? impl_->buttons->checkedId() : impl_->itemIndex;
+    return buttons->checkedId();
 }
 
 }  // namespace toolkit

@@ -1,6 +1,8 @@
 // Strings, colours and fonts between the toolkit and Qt.
 #include "qt_native.h"
 
+#include "stand_in_faces.h"
+
 #include "toolkit/text_color.h"
 
 #include <QApplication>
@@ -49,17 +51,15 @@ QColor TextToQt(TColor color, const QColor& ground)
     return ToQt(ReadableOn(color, plainGround));
 }
 
-// Faces that stand in for a missing designed face, nearest first; each has
-// Cyrillic. The classic Windows dialog face is matched in metrics by the
-// Arial-like faces, then by the wider DejaVu.
+// The stand-ins for a missing designed face, nearest first.
 const QStringList& FontFallbacks()
 {
-    static const QStringList fallbacks{QStringLiteral("Microsoft Sans Serif"),
-                                       QStringLiteral("Liberation Sans"),
-                                       QStringLiteral("Arimo"),
-                                       QStringLiteral("Arial"),
-                                       QStringLiteral("DejaVu Sans"),
-                                       QStringLiteral("FreeSans")};
+    static const QStringList fallbacks = [] {
+        QStringList faces;
+        for (const char* face : kStandInFaces)
+            faces.append(QString::fromLatin1(face));
+        return faces;
+    }();
     return fallbacks;
 }
 

@@ -94,8 +94,10 @@ void TApplication::Run()
     ReleaseForms();
     // A page is never left blank: it says the program has ended and offers
     // to start it again.
-    const std::string ended = "Программа «" + Title() + "» завершила работу.";
-    web_show_ended(ended.c_str(), "Запустить снова");
+    std::string ended = ProgramTexts().Ended;
+    if (const auto at = ended.find("%s"); at != std::string::npos)
+        ended.replace(at, 2, Title());
+    web_show_ended(ended.c_str(), ProgramTexts().StartAgain.c_str());
 }
 
 }  // namespace toolkit

@@ -34,6 +34,8 @@ EM_JS(void, web_set_word_wrap, (int memo, bool wrap), { Page.setWordWrap(memo, w
 EM_JS(void, web_set_scroll_bars, (int memo, bool visible), { Page.setScrollBars(memo, visible); });
 EM_JS(void, web_set_read_only, (int memo, bool readOnly), { Page.setReadOnly(memo, readOnly); });
 EM_JS(int, web_create_button, (int form), { return Page.createButton(form); });
+EM_JS(int, web_create_radio_group, (int form), { return Page.createRadioGroup(form); });
+EM_JS(void, web_set_item_index, (int group, int index), { Page.setItemIndex(group, index); });
 EM_JS(void, web_set_button_caption, (int button, const char* caption), {
     Page.setButtonCaption(button, UTF8ToString(caption));
 });
@@ -46,156 +48,16 @@ EM_JS(void, web_set_link, (int label, const char* address), {
 });
 EM_JS(void, web_set_tab_stop, (int label, bool tabStop), { Page.setTabStop(label, tabStop); });
 EM_JS(void, web_set_follows, (int label, int text), { Page.setFollows(label, text); });
+EM_JS(void, web_clear_line, (int label), { Page.clearLine(label); });
+EM_JS(void, web_draw_line_part, (int label, const char* words, int follower), {
+    Page.drawLinePart(label, UTF8ToString(words), follower);
+});
 EM_JS(int, web_line_right, (int label), { return Page.lineRight(label); });
 EM_JS(int, web_natural_width, (int label), { return Page.naturalWidth(label); });
 EM_JS(void, web_set_letter_spacing, (int label, double px), { Page.setLetterSpacing(label, px); });
 // clang-format on
 
 namespace toolkit {
-
-// --- TControl -------------------------------------------------------------
-
-TControl::Impl::~Impl()
-{
-    web::StopListening(handle);
-    web_destroy_control(handle);
-}
-
-TControl::TControl(TForm* parent)
-    : TComponent(parent), impl_(std::make_unique<Impl>()), parent_(parent)
-{
-    impl_->form = parent;
-    parent->Native()->controls.push_back(this);
-}
-
-TControl::~TControl()
-{
-    auto& controls = parent_->Native()->controls;
-    std::erase(controls, this);
-}
-
-void TControl::SetBounds(int left, int top, int width, int height)
-{
-    impl_->left = left;
-    impl_->top = top;
-    impl_->width = width;
-    impl_->height = height;
-    web_set_bounds(impl_->handle, left, top, width, height);
-}
-
-int TControl::Left() const
-{
-    return impl_->left;
-}
-int TControl::Top() const
-{
-    return impl_->top;
-}
-int TControl::Width() const
-{
-    return impl_->width;
-}
-int TControl::Height() const
-{
-    return impl_->height;
-}
-
-void TControl::SetEnabled(bool enabled)
-{
-    impl_->enabled = enabled;
-    web_set_enabled(impl_->handle, enabled);
-}
-
-bool TControl::Enabled() const
-{
-    return impl_->enabled;
-}
-
-void TControl::SetTabOrder(int order)
-{
-    tabOrder_ = order;
-    web_set_tab_order(impl_->handle, order);
-}
-
-void TControl::SetFont(const TFont& font)
-{
-    web::ApplyFont(impl_->handle, font);
-}
-
-void TControl::SetAccessibleName(const std::string& name)
-{
-    web_set_accessible_name(impl_->handle, name.c_str());
-}
-
-void TControl::SetAccessibleDescription(const std::string& description)
-{
-    web_set_accessible_description(impl_->handle, description.c_str());
-}
-
-void TControl::SetFocus()
-{
-    web_focus_control(parent_->Native()->handle, impl_->handle);
-}
-
-// --- TMemo ----------------------------------------------------------------
-
-TMemo::TMemo(TForm* parent) : TControl(parent)
-{
-    impl_->handle = web_create_memo(parent->Native()->handle);
-}
-
-void TMemo::SetText(const std::string& text)
-{
-    web_set_memo_text(impl_->handle, text.c_str());
-}
-
-std::string TMemo::Text() const
-{
-    // The person may have typed into the box.
-    std::string text(std::size_t(web_memo_text_size(impl_->handle)), '\0');
-    web_copy_memo_text(impl_->handle, text.data(), int(text.size()));
-    text.resize(text.size() - 1);
-    return text;
-}
-
-void TMemo::SetWordWrap(bool wrap)
-{
-    web_set_word_wrap(impl_->handle, wrap);
-}
-
-void TMemo::SetScrollBars(bool visible)
-{
-    web_set_scroll_bars(impl_->handle, visible);
-}
-
-void TMemo::SetReadOnly(bool readOnly)
-{
-    web_set_read_only(impl_->handle, readOnly);
-}
-
-// --- TButton --------------------------------------------------------------
-
-TButton::TButton(TForm* parent) : TControl(parent)
-{
-    impl_->handle = web_create_button(parent->Native()->handle);
-    web::Listen(impl_->handle, [this](int) {
-        if (OnClick)
-            OnClick(this);
-    });
-}
-
-void TButton::SetCaption(const std::string& caption)
-{
-    impl_->text = caption;
-    web_set_button_caption(impl_->handle, caption.c_str());
-}
-
-std::string TButton::Caption() const
-{
-    return impl_->text;
-}
-
-// --- TLabel ---------------------------------------------------------------
 
 namespace {
 
@@ -212,7 +74,7 @@ std::string LinkAddress(TLabel* label)
 
 // Labels are laid out for the designed face. A stand-in face may run a few
 // pixels wider; rather than cut the caption off, close up its letters, by at
-// most a pixel each, until it fits the designed width.
+// most a quarter of a pixel each, until it fits the designed width.
 void FitCaption(const TControl::Impl& impl)
 {
     std::size_t letters = 0;
@@ -233,48 +95,161 @@ void WidenForLine(const TControl::Impl& line)
         form.SetClientSize(needed, form.ClientHeight());
 }
 
+// The labels that continue a sentence's line, by their designed left.
+std::vector<const TControl::Impl*> FollowersOf(const TControl::Impl& sentence)
+{
+    std::vector<const TControl::Impl*> followers;
+    for (const TControl* control : sentence.form->Native()->controls)
+        if (control->Native()->follows == sentence.control)
+            followers.push_back(control->Native());
+    std::stable_sort(followers.begin(), followers.end(),
+                     [](const auto* a, const auto* b) { return a->left < b->left; });
+    return followers;
+}
+
+// Draws a sentence's line anew, cut as every backend cuts it: each follower
+// in place of a run of blanks, after the part before it and its blank, and
+// the rest after the end, a blank apart. The browser lays the line out.
+void DrawLine(const TControl::Impl& sentence)
+{
+    const std::vector<const TControl::Impl*> followers = FollowersOf(sentence);
+    const std::vector<CaptionPart> parts = SplitAtBlankRuns(sentence.text);
+    std::size_t next = 0;
+    web_clear_line(sentence.handle);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        std::string words = sentence.text.substr(parts[i].begin, parts[i].length);
+        const bool followed = i + 1 < parts.size() && next < followers.size();
+        if (!followed && i + 1 < parts.size())
+            words.pop_back();  // the run's blank, with no label after it
+        web_draw_line_part(sentence.handle, words.c_str(),
+                           followed ? followers[next++]->handle : 0);
+    }
+    for (; next < followers.size(); ++next)
+        web_draw_line_part(sentence.handle, " ", followers[next]->handle);
+}
+
+template <class Control>
+void ListenForClicks(TControl::Impl& impl)
+{
+    web::Listen(impl.handle, [control = static_cast<Control*>(impl.control)](int) {
+        if (control->OnClick)
+            control->OnClick(control);
+    });
+}
+
 }  // namespace
 
-TLabel::TLabel(TForm* parent) : TControl(parent)
+std::unique_ptr<NativeControl> MakeNativeControl(ControlKind kind, TControl* control, TForm* form)
 {
-    impl_->handle = web_create_label(parent->Native()->handle);
-    web::Listen(impl_->handle, [this](int) {
-        if (OnClick)
-            OnClick(this);
-    });
-    impl_->shown = [this] {
-        web_set_link(impl_->handle, OnClick ? LinkAddress(this).c_str() : "");
-        // A line of labels is laid out by the browser, never closed up.
-        if (impl_->lineDesignedRight == 0 && impl_->follows == nullptr)
-            FitCaption(*impl_);
-        else if (impl_->lineDesignedRight != 0)
-            WidenForLine(*impl_);
-    };
+    return std::make_unique<TControl::Impl>(kind, control, form);
 }
 
-void TLabel::SetCaption(const std::string& caption)
+TControl::Impl* TControl::Native() const
 {
-    impl_->text = caption;
-    web_set_label_caption(impl_->handle, caption.c_str());
+    return static_cast<Impl*>(native_.get());
 }
 
-std::string TLabel::Caption() const
+TControl::Impl::~Impl()
 {
-    return impl_->text;
+    web::StopListening(handle);
+    web_destroy_control(handle);
 }
 
-void TLabel::SetFollows(TLabel* text)
+// Made as the control is created: nothing has been set on it yet.
+void TControl::Impl::Make()
 {
-    impl_->follows = text;
-    Impl& line = *text->Native();
-    line.lineDesignedRight =
-        std::max({line.lineDesignedRight, line.left + line.width, impl_->left + impl_->width});
-    web_set_follows(impl_->handle, line.handle);
+    const web::Handle page = form->Native()->handle;
+    switch (kind) {
+    case ControlKind::memo:
+        handle = web_create_memo(page);
+        break;
+    case ControlKind::radioGroup:
+        handle = web_create_radio_group(page);
+        ListenForClicks<TRadioGroup>(*this);
+        break;
+    case ControlKind::button:
+        handle = web_create_button(page);
+        ListenForClicks<TButton>(*this);
+        break;
+    case ControlKind::label:
+        handle = web_create_label(page);
+        ListenForClicks<TLabel>(*this);
+        shown = [this] {
+            auto* label = static_cast<TLabel*>(control);
+            web_set_link(handle, label->OnClick ? LinkAddress(label).c_str() : "");
+            // A line of labels is laid out by the browser, never closed up.
+            if (lineDesignedRight == 0 && follows == nullptr)
+                FitCaption(*this);
+            else if (lineDesignedRight != 0)
+                WidenForLine(*this);
+        };
+        break;
+    }
 }
 
-void TLabel::SetTabStop(bool tabStop)
+void TControl::Impl::Apply(ControlProperty property)
 {
-    web_set_tab_stop(impl_->handle, tabStop);
+    switch (property) {
+    case ControlProperty::bounds:
+        web_set_bounds(handle, left, top, width, height);
+        break;
+    case ControlProperty::enabled:
+        web_set_enabled(handle, enabled);
+        break;
+    case ControlProperty::tabOrder:
+        web_set_tab_order(handle, control->TabOrder());
+        break;
+    case ControlProperty::font:
+        web::ApplyFont(handle, *font);
+        break;
+    case ControlProperty::accessibleName:
+        web_set_accessible_name(handle, accessibleName.c_str());
+        break;
+    case ControlProperty::accessibleDescription:
+        web_set_accessible_description(handle, accessibleDescription.c_str());
+        break;
+    case ControlProperty::text:
+        if (kind == ControlKind::memo)
+            web_set_memo_text(handle, text.c_str());
+        else if (kind == ControlKind::button)
+            web_set_button_caption(handle, text.c_str());
+        else
+            web_set_label_caption(handle, text.c_str());
+        if (kind == ControlKind::label && !FollowersOf(*this).empty())
+            DrawLine(*this);
+        break;
+    case ControlProperty::wordWrap:
+        web_set_word_wrap(handle, wordWrap);
+        break;
+    case ControlProperty::scrollBars:
+        web_set_scroll_bars(handle, *scrollBars);
+        break;
+    case ControlProperty::readOnly:
+        web_set_read_only(handle, readOnly);
+        break;
+    case ControlProperty::items:
+        ApplyItems();
+        break;
+    case ControlProperty::itemIndex:
+        web_set_item_index(handle, itemIndex);
+        break;
+    case ControlProperty::tabStop:
+        web_set_tab_stop(handle, tabStop);
+        break;
+    case ControlProperty::follows: {
+        Impl& line = *follows->Native();
+        line.lineDesignedRight =
+            std::max({line.lineDesignedRight, line.left + line.width, left + width});
+        web_set_follows(handle, line.handle);
+        DrawLine(line);
+        break;
+    }
+    }
+}
+
+void TControl::Impl::Focus()
+{
+    web_focus_control(form->Native()->handle, handle);
 }
 
 }  // namespace toolkit

@@ -202,10 +202,8 @@
     function setLabelCaption(handle, caption) {
         const control = objects[handle];
         control.caption = caption;
-        if (control.followers) {
-            layOutLine(control);
-            return;
-        }
+        if (control.followers)
+            return;  // its line is drawn anew (drawLinePart)
         control.text.textContent = caption;
         if (control.link)
             control.link.textContent = caption;
@@ -221,30 +219,23 @@
         sentence.followers = sentence.followers || [];
         sentence.followers.push(follower);
         follower.follows = sentence;
-        sentence.followers.sort((a, b) => a.left - b.left);
         sentence.element.classList.add('line');
         follower.element.classList.add('follower');
-        layOutLine(sentence);
     }
 
-    function layOutLine(sentence) {
-        const parts = (sentence.caption || '').split(/ {2,}/);
-        const followers = sentence.followers.slice();
-        const text = (words) => {
-            const part = make('span', 'line-part', sentence.text);
-            part.textContent = words;
-        };
-        sentence.text.replaceChildren();
-        parts.forEach((part, i) => {
-            const follower = i < parts.length - 1 && followers.shift();
-            text(follower ? part + ' ' : part);
-            if (follower)
-                sentence.text.append(follower.element);
-        });
-        for (const follower of followers) {
-            text(' ');
-            sentence.text.append(follower.element);
-        }
+    // The line is drawn part by part as the toolkit cuts it (SplitAtBlankRuns):
+    // each part's words, then the label that lies over the run of blanks
+    // after them, if any (0 for none).
+    function clearLine(handle) {
+        objects[handle].text.replaceChildren();
+    }
+
+    function drawLinePart(handle, words, followerHandle) {
+        const sentence = objects[handle];
+        const part = make('span', 'line-part', sentence.text);
+        part.textContent = words;
+        if (followerHandle)
+            sentence.text.append(objects[followerHandle].element);
         hideShownText(sentence);
     }
 
@@ -334,7 +325,8 @@
         destroyControl, setBounds, setEnabled, setTabOrder, setAccessibleName,
         setAccessibleDescription, createMemo, setMemoText, memoText, setWordWrap, setScrollBars,
         setReadOnly, createButton, setButtonCaption, createRadioGroup, clearRadioItems,
-        addRadioItem, setItemIndex, itemIndex, createLabel, setLabelCaption, setFollows, lineRight,
+        addRadioItem, setItemIndex, itemIndex, createLabel, setLabelCaption, setFollows, clearLine,
+        drawLinePart, lineRight,
         setTabStop, setLink, takeFollowed, naturalWidth, setLetterSpacing,
     });
 })();

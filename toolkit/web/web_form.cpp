@@ -30,108 +30,92 @@ EM_JS(void, web_forget, (int object), { Page.forget(object); });
 
 namespace toolkit {
 
-TForm::TForm() : TComponent(nullptr), impl_(std::make_unique<Impl>())
+std::unique_ptr<NativeForm> MakeNativeForm(TForm* form)
 {
-    impl_->handle = web_create_form();
-    web::ApplyFont(impl_->handle, font_);
+    return std::make_unique<TForm::Impl>(form);
 }
 
-TForm::~TForm()
+// A page's elements cost nothing to keep until a form shows.
+const bool kMakesNativeAtOnce = true;
+
+TForm::Impl* TForm::Native() const
+{
+    return static_cast<Impl*>(native_.get());
+}
+
+void TForm::Impl::Make()
+{
+    handle = web_create_form();
+    web::ApplyFont(handle, font);
+}
+
+TForm::Impl::~Impl()
 {
     Close();
-    DestroyComponents();
-    web_forget(impl_->handle);
+    web_forget(handle);
 }
 
-void TForm::SetCaption(const std::string& caption)
+void TForm::Impl::Apply(FormProperty property)
 {
-    impl_->caption = caption;
-    web_set_form_caption(impl_->handle, caption.c_str());
-}
-
-std::string TForm::Caption() const
-{
-    return impl_->caption;
-}
-
-void TForm::SetPosition(int left, int top)
-{
-    web_set_form_position(impl_->handle, left, top);
-}
-
-void TForm::SetClientSize(int width, int height)
-{
-    impl_->clientWidth = width;
-    impl_->clientHeight = height;
-    web_set_client_size(impl_->handle, width, height);
-}
-
-int TForm::ClientWidth() const
-{
-    return impl_->clientWidth;
-}
-
-int TForm::ClientHeight() const
-{
-    return impl_->clientHeight;
-}
-
-// A page has no window frames to resize or minimise: every form keeps its
-// designed size, and only its own commands close it.
-void TForm::SetBorderStyle(TBorderStyle) {}
-void TForm::SetBorderIcons(unsigned) {}
-
-void TForm::SetColor(TColor color)
-{
-    web_set_form_color(impl_->handle, web::CssColor(color).c_str());
-}
-
-void TForm::SetFont(const TFont& font)
-{
-    font_ = font;
-    web::ApplyFont(impl_->handle, font);
-}
-
-void TForm::SetMenu(TMainMenu* menu)
-{
-    impl_->menu = menu;
-}
-
-void TForm::Show()
-{
-    if (impl_->open)
-        return;
-    impl_->MakeMenuBar();
-    impl_->open = true;
-    web_show_form(impl_->handle, Application->MainForm() == this, impl_->modal);
-    for (TControl* control : impl_->controls) {
-        if (control->Native()->shown)
-            control->Native()->shown();
+    switch (property) {
+    case FormProperty::caption:
+        web_set_form_caption(handle, caption.c_str());
+        break;
+    case FormProperty::position:
+        web_set_form_position(handle, left, top);
+        break;
+    case FormProperty::clientSize:
+        web_set_client_size(handle, clientWidth, clientHeight);
+        break;
+    // A page has no window frames to resize or minimise: every form keeps
+    // its designed size, and only its own commands close it.
+    case FormProperty::borderStyle:
+    case FormProperty::borderIcons:
+        break;
+    case FormProperty::color:
+        web_set_form_color(handle, web::CssColor(*color).c_str());
+        break;
+    case FormProperty::font:
+        web::ApplyFont(handle, font);
+        break;
+    case FormProperty::menu:
+        break;  // put on the page when the form first shows
     }
 }
 
-bool TForm::Visible() const
+void TForm::Impl::Show()
 {
-    return impl_->open;
+    if (open)
+        return;
+    MakeMenuBar();
+    open = true;
+    web_show_form(handle, Application->MainForm() == form, modal);
+    for (TControl* control : controls) {
+        const TControl::Impl& native = *control->Native();
+        if (native.font)
+            web::MakeTextReadable(native.handle, *native.font);
+        if (native.shown)
+            native.shown();
+    }
 }
 
-TModalResult TForm::ShowModal()
+TModalResult TForm::Impl::ShowModal()
 {
-    impl_->modal = true;
+    modal = true;
     Show();
-    while (impl_->open)
+    while (open)
         web::DispatchNextEvent();
-    impl_->modal = false;
+    modal = false;
     // A form closes by Close alone, which sets no result of its own.
     return mrCancel;
 }
 
-void TForm::Close()
+void TForm::Impl::Close()
 {
-    if (!impl_->open)
+    if (!open)
         return;
-    impl_->open = false;
-    web_hide_form(impl_->handle);
+    open = false;
+    web_hide_form(handle);
 }
 
 }  // namespace toolkit

@@ -1,13 +1,31 @@
 // What the web backend keeps behind the toolkit's opaque Impl pointers, and
 // the loop that hands the page's events to the program.
 //
-// Every form, control, menu item and message box is an object of the page
-// (web_page.js and its neighbours), known here by an int handle. The page's
-// listeners only queue what the person did; the program takes the events
-// one at a time in its own loop (Run, ShowModal, ShowMessage), so that a
-// modal call returns only when its window is dismissed, as on the desktop.
+// Every form, control, menu item and message box is an object of the page,
+// known here by an int handle. The page's listeners only queue what the
+// person did; the program takes the events one at a time in its own loop
+// (Run, ShowModal, ShowMessage), so that a modal call returns only when its
+// window is dismissed, as on the desktop.
+//
+// Which script does the page's side of which file here:
+//   web_application.cpp  web_page.js (the event queue, the start) and
+//                        web_dialogs.js (the ended page, the icon)
+//   web_form.cpp         web_page.js (forms, their frames and the focus),
+//                        web_dialogs.js (forgetting a handle)
+//   web_controls.cpp,    web_controls.js (the memo, the button, the label
+//   web_radio_group.cpp  and its line, the radio group), web_page.js (the
+//                        focus)
+//   web_menu.cpp         web_menu.js
+//   web_message_box.cpp  web_dialogs.js (the message box)
+//   web_shell.cpp        web_dialogs.js (opening an address)
+//   web_tone.cpp         web_dialogs.js (the tone)
+//   web_style.cpp        web_page.js (fonts and colours)
+//   (the module)         web_module.js (what the page says when it stops)
+// The C++ side decides, with the rules every backend shares; the scripts
+// measure, build the page's elements and listen.
 #pragma once
 
+#include "native_control.h"
 #include "toolkit/component.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -35,6 +53,9 @@ void Pause(unsigned ms);
 std::string CssColor(TColor color);
 std::string CssFontFamily(const std::string& face);
 void ApplyFont(Handle element, const TFont& font);
+// A fixed text colour made readable on the ground the browser paints behind
+// the element, once it is on the page (see text_color.h).
+void MakeTextReadable(Handle element, const TFont& font);
 
 // What ShellOpen hands on while a link's address is being learnt.
 struct AddressProbe {
@@ -45,13 +66,22 @@ struct AddressProbe {
 
 }  // namespace web
 
-struct TForm::Impl {
+// A form and its controls are put on the page as they are created, and
+// each value is applied as it is set.
+struct TForm::Impl : NativeForm {
+    using NativeForm::NativeForm;
+    ~Impl() override;
+
+    void Make() override;
+    void Apply(FormProperty property) override;
+    int MadeClientWidth() const override { return clientWidth; }
+    int MadeClientHeight() const override { return clientHeight; }
+    void Show() override;
+    bool Visible() const override { return open; }
+    TModalResult ShowModal() override;
+    void Close() override;
+
     web::Handle handle = 0;
-    std::string caption;
-    int clientWidth = 0;
-    int clientHeight = 0;
-    TMainMenu* menu = nullptr;
-    std::vector<TControl*> controls;  // in creation order
     bool modal = false;
     bool open = false;
 
@@ -59,23 +89,23 @@ struct TForm::Impl {
     void MakeMenuBar();
 };
 
-struct TControl::Impl {
-    TForm* form = nullptr;
+struct TControl::Impl : NativeControl {
+    using NativeControl::NativeControl;
+    ~Impl() override;
+
+    void Make() override;
+    void Apply(ControlProperty property) override;
+    void Focus() override;
+    std::int32_t ChosenItem() const override;
+    // Radio groups: puts the kept items on the page, none chosen.
+    void ApplyItems();
+
     web::Handle handle = 0;
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    bool enabled = true;
-    std::string text;  // a button's or a label's caption
-    std::vector<std::string> items;
-    // Labels of a line (TLabel::SetFollows): the label whose text a follower
-    // continues, and for that text, where the line's designed labels end.
-    TLabel* follows = nullptr;
+    // Labels of a line (TLabel::SetFollows): for the text a follower
+    // continues, where the line's designed labels end.
     int lineDesignedRight = 0;
     // Run when the form has just been put on the page, before it takes input.
     std::function<void()> shown;
-    ~Impl();
 };
 
 struct TMenuItem::Impl {

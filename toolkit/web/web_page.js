@@ -132,6 +132,21 @@ var Page = (function () {
         element.classList.toggle('underline', (style & 4) !== 0);
     }
 
+    // The colour a control's text is drawn on, as the toolkit gives colours
+    // (red in the low byte): the first ground behind it that is painted.
+    function groundColor(handle) {
+        for (let element = elementOf(handle).parentElement; element; element = element.parentElement) {
+            const rgba = getComputedStyle(element).backgroundColor.match(/[\d.]+/g);
+            if (rgba && (rgba.length < 4 || Number(rgba[3]) > 0))
+                return Number(rgba[0]) | (Number(rgba[1]) << 8) | (Number(rgba[2]) << 16);
+        }
+        return 0xffffff;
+    }
+
+    function setTextColor(handle, color) {
+        elementOf(handle).style.color = color;
+    }
+
     // Once what the program has just put on the page is painted; a hidden
     // page paints nothing, so a timer stands in for the frame there.
     function afterPaint(run) {
@@ -322,7 +337,8 @@ var Page = (function () {
 
     return {
         objects, keep, make, uniqueId, post, modals, waitForEvent, takeEvent, pause,
-        createForm, setCaption, setClientSize, setPosition, setFormColor, setFont, start, afterPaint,
+        createForm, setCaption, setClientSize, setPosition, setFormColor, setFont, groundColor,
+        setTextColor, start, afterPaint,
         setDesign,
         showForm, hideForm, focusOnShow, afterMainShown,
     };

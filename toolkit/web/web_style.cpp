@@ -1,6 +1,9 @@
 // The toolkit's colours and fonts as CSS.
 #include "web_native.h"
 
+#include "stand_in_faces.h"
+#include "toolkit/text_color.h"
+
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -8,6 +11,10 @@
 // clang-format off
 EM_JS(void, web_set_font, (int object, const char* family, int px, const char* color, unsigned style), {
     Page.setFont(object, UTF8ToString(family), px, UTF8ToString(color), style);
+});
+EM_JS(unsigned, web_ground_color, (int object), { return Page.groundColor(object); });
+EM_JS(void, web_set_text_color, (int object, const char* color), {
+    Page.setTextColor(object, UTF8ToString(color));
 });
 // clang-format on
 
@@ -27,14 +34,15 @@ std::string CssColor(TColor color)
 }
 
 // The designed face where the person's system has it, else the faces that
-// stand in for it on the desktop, nearest first; each has Cyrillic.
+// stand in for it on the desktop, nearest first, else the browser's own.
 std::string CssFontFamily(const std::string& face)
 {
     std::string family;
     if (!face.empty())
         family = "\"" + face + "\", ";
-    return family + "\"Microsoft Sans Serif\", \"Liberation Sans\", Arimo, Arial, "
-                    "\"DejaVu Sans\", FreeSans, sans-serif";
+    for (const std::string standIn : kStandInFaces)
+        family += (standIn.find(' ') != std::string::npos ? "\"" + standIn + "\"" : standIn) + ", ";
+    return family + "sans-serif";
 }
 
 void ApplyFont(Handle element, const TFont& font)
@@ -44,6 +52,15 @@ void ApplyFont(Handle element, const TFont& font)
     const int px = font.Height < 0 ? -font.Height : font.Height * 3 / 4;
     web_set_font(element, CssFontFamily(font.Name).c_str(), px, CssColor(font.Color).c_str(),
                  font.Style);
+}
+
+void MakeTextReadable(Handle element, const TFont& font)
+{
+    if (font.Color & clSystemColor)
+        return;
+    const TColor readable = ReadableOn(font.Color, TColor(web_ground_color(element)));
+    if (readable != font.Color)
+        web_set_text_color(element, CssColor(readable).c_str());
 }
 
 }  // namespace toolkit::web

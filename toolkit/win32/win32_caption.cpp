@@ -44,7 +44,7 @@ void DrawRun(HDC dc, POINT at, const RECT& clip, const std::wstring& text, doubl
 void DrawCaption(HDC dc, const TControl& label, POINT at, const RECT& clip)
 {
     const TControl::Impl& native = *label.Native();
-    const std::wstring& text = native.text;
+    const std::wstring text = Widen(native.text);
     HGDIOBJ previous = SelectObject(dc, native.Font());
     SetTextColor(dc, native.TextColor());
     SetBkMode(dc, TRANSPARENT);

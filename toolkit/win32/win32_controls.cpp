@@ -41,7 +41,7 @@ LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 // A change to a label of a made form may move every label of its line.
 void RelayOutLine(TControl::Impl& impl)
 {
-    if (impl.kind == ControlKind::label && impl.hwnd != nullptr)
+    if (impl.kind == ControlKind::label)
         LayOutLines(*impl.form->Native());
 }
 
@@ -61,6 +61,9 @@ HWND MakeChild(HWND parent, const wchar_t* type, DWORD style, DWORD extended)
 
 TControl::Impl::~Impl()
 {
+    TForm::Impl& owner = *form->Native();
+    if (owner.lastFocus == hwnd)
+        owner.lastFocus = nullptr;
     if (hwnd != nullptr)
         DestroyWindow(hwnd);  // and the radio items inside it
     if (ownFont != nullptr)
@@ -78,7 +81,7 @@ void MakeMemoWindow(TControl::Impl& impl)
     DWORD style = WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
     if (!impl.wordWrap)
         style |= ES_AUTOHSCROLL;
-    if (impl.scrollBars)
+    if (impl.scrollBars.value_or(false))
         style |= impl.wordWrap ? WS_VSCROLL : WS_VSCROLL | WS_HSCROLL;
     if (impl.readOnly)
         style |= ES_READONLY;
@@ -93,7 +96,7 @@ void MakeMemoWindow(TControl::Impl& impl)
         if (focused)
             ::SetFocus(edit);
     } else {
-        SetWindowTextW(edit, WithCrLf(impl.text).c_str());
+        SetWindowTextW(edit, WithCrLf(Widen(impl.text)).c_str());
     }
     impl.hwnd = edit;
     EnableWindow(edit, impl.enabled);
@@ -106,11 +109,21 @@ void MakeMemoWindow(TControl::Impl& impl)
 
 }  // namespace
 
-void TControl::Impl::Realise()
+std::unique_ptr<NativeControl> MakeNativeControl(ControlKind kind, TControl* control, TForm* form)
+{
+    return std::make_unique<TControl::Impl>(kind, control, form);
+}
+
+TControl::Impl* TControl::Native() const
+{
+    return static_cast<Impl*>(native_.get());
+}
+
+void TControl::Impl::Make()
 {
     HWND parent = form->Native()->hwnd;
-    if (hasOwnFont)
-        ownFont = MakeFont(ownFontSpec, form->Native()->dpi);
+    if (font)
+        ownFont = MakeFont(*font, form->Native()->dpi);
     switch (kind) {
     case ControlKind::memo:
         MakeMemoWindow(*this);
@@ -128,30 +141,24 @@ void TControl::Impl::Realise()
         break;
     }
     if (kind != ControlKind::memo)
-        SetWindowTextW(hwnd, text.c_str());
+        SetWindowTextW(hwnd, Widen(text).c_str());
     EnableWindow(hwnd, enabled);
     ApplyFont();
     Place();
     if (!accessibleName.empty())
-        AnnotateName(hwnd, accessibleName);
+        AnnotateName(hwnd, Widen(accessibleName));
     if (!accessibleDescription.empty())
-        AnnotateDescription(hwnd, accessibleDescription);
+        AnnotateDescription(hwnd, Widen(accessibleDescription));
     // What Tab reaches and Enter presses is a link to a screen reader.
     if (kind == ControlKind::label && tabStop)
         AnnotateLink(hwnd);
-}
-
-void TControl::Impl::RealiseIfFormIs()
-{
-    if (form->Native()->hwnd != nullptr)
-        Realise();
 }
 
 HFONT TControl::Impl::Font() const
 {
     if (editFont != nullptr)
         return editFont;
-    return ownFont != nullptr ? ownFont : form->Native()->font;
+    return ownFont != nullptr ? ownFont : form->Native()->hfont;
 }
 
 void TControl::Impl::ApplyFont()
@@ -163,14 +170,14 @@ void TControl::Impl::ApplyFont()
     SendMessageW(hwnd, WM_SETFONT, WPARAM(Font()), TRUE);
     if (previous != nullptr)
         DeleteObject(previous);
-    for (HWND item : items)
+    for (HWND item : itemWindows)
         SendMessageW(item, WM_SETFONT, WPARAM(Font()), TRUE);
     ArrangeItems();
 }
 
 RECT TControl::Impl::PlacedRect() const
 {
-    return inLine ? lineRect : Scaled(bounds, form->Native()->dpi);
+    return inLine ? lineRect : Scaled(Bounds(), form->Native()->dpi);
 }
 
 void TControl::Impl::Place()
@@ -185,69 +192,100 @@ void TControl::Impl::Place()
 
 HWND TControl::Impl::FocusWindow() const
 {
-    return items.empty() ? hwnd : items[size_t(checked >= 0 ? checked : 0)];
+    return itemWindows.empty() ? hwnd : itemWindows[size_t(itemIndex >= 0 ? itemIndex : 0)];
 }
 
-// --- TControl -------------------------------------------------------------
-
-TControl::TControl(TForm* parent)
-    : TComponent(parent), impl_(std::make_unique<Impl>()), parent_(parent)
+void TControl::Impl::Click() const
 {
-    impl_->control = this;
-    impl_->form = parent;
-    RegisterControl(parent_, this);
+    switch (kind) {
+    case ControlKind::radioGroup:
+        if (auto* group = static_cast<TRadioGroup*>(control); group->OnClick)
+            group->OnClick(group);
+        break;
+    case ControlKind::button:
+        if (auto* button = static_cast<TButton*>(control); button->OnClick)
+            button->OnClick(button);
+        break;
+    case ControlKind::label:
+        if (auto* label = static_cast<TLabel*>(control); label->OnClick)
+            label->OnClick(label);
+        break;
+    case ControlKind::memo:
+        break;
+    }
 }
 
-TControl::~TControl()
+void TControl::Impl::Apply(ControlProperty property)
 {
-    UnregisterControl(parent_, this);
+    switch (property) {
+    case ControlProperty::bounds:
+        Place();
+        RelayOutLine(*this);
+        break;
+    case ControlProperty::enabled:
+        ApplyEnabled();
+        break;
+    case ControlProperty::tabOrder:
+        break;  // read as Tab is pressed
+    case ControlProperty::font:
+        if (ownFont != nullptr)
+            DeleteObject(ownFont);
+        ownFont = MakeFont(*font, form->Native()->dpi);
+        ApplyFont();
+        RelayOutLine(*this);
+        break;
+    case ControlProperty::accessibleName:
+        AnnotateName(hwnd, Widen(accessibleName));
+        break;
+    case ControlProperty::accessibleDescription:
+        AnnotateDescription(hwnd, Widen(accessibleDescription));
+        break;
+    case ControlProperty::text:
+        SetWindowTextW(hwnd,
+                       (kind == ControlKind::memo ? WithCrLf(Widen(text)) : Widen(text)).c_str());
+        RelayOutLine(*this);
+        break;
+    case ControlProperty::wordWrap:
+    case ControlProperty::scrollBars:
+        MakeMemoWindow(*this);
+        break;
+    case ControlProperty::readOnly:
+        SendMessageW(hwnd, EM_SETREADONLY, readOnly, 0);
+        break;
+    case ControlProperty::items:
+        MakeItems();
+        break;
+    case ControlProperty::itemIndex:
+        Check(itemIndex);
+        break;
+    case ControlProperty::tabStop:
+        if (tabStop)
+            AnnotateLink(hwnd);
+        break;
+    case ControlProperty::follows:
+        RelayOutLine(*this);
+        break;
+    }
 }
 
-void TControl::SetBounds(int left, int top, int width, int height)
+void TControl::Impl::ApplyEnabled()
 {
-    impl_->bounds = {left, top, left + width, top + height};
-    impl_->Place();
-    RelayOutLine(*impl_);
-}
-
-int TControl::Left() const
-{
-    return impl_->bounds.left;
-}
-int TControl::Top() const
-{
-    return impl_->bounds.top;
-}
-int TControl::Width() const
-{
-    return impl_->bounds.right - impl_->bounds.left;
-}
-int TControl::Height() const
-{
-    return impl_->bounds.bottom - impl_->bounds.top;
-}
-
-void TControl::SetEnabled(bool enabled)
-{
-    impl_->enabled = enabled;
-    if (impl_->hwnd == nullptr)
-        return;
     HWND focus = GetFocus();
-    const bool focused = focus != nullptr && (focus == impl_->hwnd || IsChild(impl_->hwnd, focus));
-    EnableWindow(impl_->hwnd, enabled);
-    for (HWND item : impl_->items)
+    const bool focused = focus != nullptr && (focus == hwnd || IsChild(hwnd, focus));
+    EnableWindow(hwnd, enabled);
+    for (HWND item : itemWindows)
         EnableWindow(item, enabled);
     if (enabled || !focused)
         return;
     // Windows would leave the focus nowhere: pass it on along the tab order.
-    const std::vector<TControl*> stops = parent_->Native()->TabStops();
+    const std::vector<TControl*> stops = form->Native()->TabStops();
     if (stops.empty()) {
-        ::SetFocus(parent_->Native()->hwnd);
+        ::SetFocus(form->Native()->hwnd);
         return;
     }
     TControl* next = stops.front();
     for (TControl* stop : stops) {
-        if (stop->TabOrder() > TabOrder()) {
+        if (stop->TabOrder() > control->TabOrder()) {
             next = stop;
             break;
         }
@@ -255,173 +293,20 @@ void TControl::SetEnabled(bool enabled)
     FocusControl(next);
 }
 
-bool TControl::Enabled() const
-{
-    return impl_->enabled;
-}
-
-void TControl::SetTabOrder(int order)
-{
-    tabOrder_ = order;
-}
-
-void TControl::SetFont(const TFont& font)
-{
-    impl_->ownFontSpec = font;
-    impl_->hasOwnFont = true;
-    if (impl_->hwnd == nullptr)
-        return;
-    if (impl_->ownFont != nullptr)
-        DeleteObject(impl_->ownFont);
-    impl_->ownFont = MakeFont(font, parent_->Native()->dpi);
-    impl_->ApplyFont();
-    RelayOutLine(*impl_);
-}
-
-void TControl::SetAccessibleName(const std::string& name)
-{
-    impl_->accessibleName = Widen(name);
-    if (impl_->hwnd != nullptr)
-        AnnotateName(impl_->hwnd, impl_->accessibleName);
-}
-
-void TControl::SetAccessibleDescription(const std::string& description)
-{
-    impl_->accessibleDescription = Widen(description);
-    if (impl_->hwnd != nullptr)
-        AnnotateDescription(impl_->hwnd, impl_->accessibleDescription);
-}
-
-void TControl::SetFocus()
+void TControl::Impl::Focus()
 {
     // A form that is not active takes the focus back where it was last
-    // given, when it is activated; one not yet shown, when it first is.
-    TForm::Impl& form = *parent_->Native();
-    if (impl_->hwnd == nullptr) {
-        form.focusOnShow = this;
-        return;
-    }
-    if (GetActiveWindow() == form.hwnd) {
-        FocusControl(this);
-        return;
-    }
-    form.lastFocus = impl_->FocusWindow();
+    // given, when it is activated.
+    TForm::Impl& owner = *form->Native();
+    if (GetActiveWindow() == owner.hwnd)
+        FocusControl(control);
+    else
+        owner.lastFocus = FocusWindow();
 }
 
 void FocusControl(TControl* control)
 {
     ::SetFocus(control->Native()->FocusWindow());
-}
-
-// --- TMemo ----------------------------------------------------------------
-
-TMemo::TMemo(TForm* parent) : TControl(parent)
-{
-    impl_->kind = ControlKind::memo;
-    impl_->RealiseIfFormIs();
-}
-
-void TMemo::SetText(const std::string& text)
-{
-    impl_->text = Widen(text);
-    if (impl_->hwnd != nullptr)
-        SetWindowTextW(impl_->hwnd, WithCrLf(impl_->text).c_str());
-}
-
-std::string TMemo::Text() const
-{
-    // The person may have typed in the edit.
-    return impl_->hwnd != nullptr ? Narrow(TextOf(impl_->hwnd)) : Narrow(impl_->text);
-}
-
-void TMemo::SetWordWrap(bool wrap)
-{
-    impl_->wordWrap = wrap;
-    if (impl_->hwnd != nullptr)
-        MakeMemoWindow(*impl_);
-}
-
-void TMemo::SetScrollBars(bool visible)
-{
-    impl_->scrollBars = visible;
-    if (impl_->hwnd != nullptr)
-        MakeMemoWindow(*impl_);
-}
-
-void TMemo::SetReadOnly(bool readOnly)
-{
-    impl_->readOnly = readOnly;
-    if (impl_->hwnd != nullptr)
-        SendMessageW(impl_->hwnd, EM_SETREADONLY, readOnly, 0);
-}
-
-// --- TButton --------------------------------------------------------------
-
-namespace {
-
-void SetCaptionOf(TControl::Impl& impl, const std::string& caption)
-{
-    impl.text = Widen(caption);
-    if (impl.hwnd != nullptr)
-        SetWindowTextW(impl.hwnd, impl.text.c_str());
-}
-
-}  // namespace
-
-TButton::TButton(TForm* parent) : TControl(parent)
-{
-    impl_->kind = ControlKind::button;
-    impl_->click = [this] {
-        if (OnClick)
-            OnClick(this);
-    };
-    impl_->RealiseIfFormIs();
-}
-
-void TButton::SetCaption(const std::string& caption)
-{
-    SetCaptionOf(*impl_, caption);
-}
-
-std::string TButton::Caption() const
-{
-    return Narrow(impl_->text);
-}
-
-// --- TLabel ---------------------------------------------------------------
-
-TLabel::TLabel(TForm* parent) : TControl(parent)
-{
-    impl_->kind = ControlKind::label;
-    impl_->click = [this] {
-        if (OnClick)
-            OnClick(this);
-    };
-    impl_->RealiseIfFormIs();
-}
-
-void TLabel::SetCaption(const std::string& caption)
-{
-    SetCaptionOf(*impl_, caption);
-    RelayOutLine(*impl_);
-}
-
-void TLabel::SetFollows(TLabel* text)
-{
-    impl_->follows = text;
-    RelayOutLine(*impl_);
-}
-
-std::string TLabel::Caption() const
-{
-    return Narrow(impl_->text);
-}
-
-void TLabel::SetTabStop(bool tabStop)
-{
-    impl_->tabStop = tabStop;
-    if (tabStop && impl_->hwnd != nullptr)
-        AnnotateLink(impl_->hwnd);
 }
 
 }  // namespace toolkit

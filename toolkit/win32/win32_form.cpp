@@ -37,7 +37,7 @@ void Notify(TForm::Impl& impl, HWND window, WORD code)
     const ControlKind kind = control->Native()->kind;
     if ((kind == ControlKind::button && code == BN_CLICKED) ||
         (kind == ControlKind::label && code == STN_CLICKED))
-        control->Native()->click();
+        control->Native()->Click();
 }
 
 void Activate(TForm::Impl& impl, bool active)
@@ -95,7 +95,8 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_DPICHANGED: {
         // Windows suggests where the frame goes on the new monitor.
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        impl->position = {suggested->left, suggested->top};
+        impl->left = suggested->left;
+        impl->top = suggested->top;
         impl->ApplyDpi(HIWORD(wParam));
         return 0;
     }
@@ -129,105 +130,117 @@ void RegisterFormClass()
     RegisterWindowClass(FormClassName, FormProc);
 }
 
-TForm::TForm() : TComponent(nullptr), impl_(std::make_unique<Impl>())
+std::unique_ptr<NativeForm> MakeNativeForm(TForm* form)
 {
-    impl_->form = this;
-    impl_->background = GetSysColorBrush(COLOR_BTNFACE);
-    // Later forms belong to the main one: they stay above it and have no
-    // task-bar button of their own.
-    impl_->owner = Application->MainForm();
+    return std::make_unique<TForm::Impl>(form);
 }
 
-TForm::~TForm()
+const bool kMakesNativeAtOnce = false;
+
+TForm::Impl* TForm::Native() const
 {
-    // The controls' windows live inside the form's: destroy them first.
-    DestroyComponents();
-    if (impl_->hwnd != nullptr)
-        DestroyWindow(impl_->hwnd);
-    if (impl_->font != nullptr)
-        DeleteObject(impl_->font);
-    if (impl_->ownBackground)
-        DeleteObject(impl_->background);
+    return static_cast<Impl*>(native_.get());
+}
+
+// Later forms belong to the main one: they stay above it and have no
+// task-bar button of their own.
+TForm::Impl::Impl(TForm* form)
+    : NativeForm(form), owner(Application->MainForm()), background(GetSysColorBrush(COLOR_BTNFACE))
+{
+}
+
+TForm::Impl::~Impl()
+{
+    if (hwnd != nullptr)
+        DestroyWindow(hwnd);
+    if (hfont != nullptr)
+        DeleteObject(hfont);
+    if (ownBackground)
+        DeleteObject(background);
 }
 
 HWND TForm::Impl::Window()
 {
-    if (hwnd != nullptr)
-        return hwnd;
+    MakeNative(form);
+    return hwnd;
+}
+
+void TForm::Impl::Make()
+{
     HWND ownerWindow = owner != nullptr ? owner->Native()->Window() : nullptr;
-    hwnd = CreateWindowExW(0, FormClassName, caption.c_str(), WS_OVERLAPPED | WS_CAPTION, 0, 0, 0,
-                           0, ownerWindow, nullptr, Instance(), this);
+    ApplyBackground();
+    hwnd = CreateWindowExW(0, FormClassName, Widen(caption).c_str(), WS_OVERLAPPED | WS_CAPTION, 0,
+                           0, 0, 0, ownerWindow, nullptr, Instance(), this);
     dpi = DpiOf(hwnd);
     if (HICON icon = ApplicationIcon())
         SetClassIcon(hwnd, icon);
-    font = MakeFont(form->Font(), dpi);
-    if (mainMenu != nullptr) {
-        mainMenu->Native()->window = hwnd;
-        ::SetMenu(hwnd, menu);
+    hfont = MakeFont(font, dpi);
+    if (menu != nullptr) {
+        menu->Native()->window = hwnd;
+        ::SetMenu(hwnd, MenuBar());
     }
     ApplyFrame();
     for (TControl* control : controls)
-        control->Native()->Realise();
+        MakeNative(control);
     LayOutLines(*this);
     if (focusOnShow != nullptr) {
         lastFocus = focusOnShow->Native()->FocusWindow();
         focusOnShow = nullptr;
     }
-    return hwnd;
 }
 
-void TForm::SetCaption(const std::string& caption)
+HMENU TForm::Impl::MenuBar() const
 {
-    impl_->caption = Widen(caption);
-    if (impl_->hwnd != nullptr)
-        SetWindowTextW(impl_->hwnd, impl_->caption.c_str());
+    return menu != nullptr ? menu->Native()->bar : nullptr;
 }
 
-std::string TForm::Caption() const
+void TForm::Impl::Apply(FormProperty property)
 {
-    return Narrow(impl_->caption);
+    switch (property) {
+    case FormProperty::caption:
+        SetWindowTextW(hwnd, Widen(caption).c_str());
+        break;
+    case FormProperty::position:
+    case FormProperty::clientSize:
+    case FormProperty::borderStyle:
+    case FormProperty::borderIcons:
+        ApplyFrame();
+        break;
+    case FormProperty::color:
+        ApplyBackground();
+        InvalidateRect(hwnd, nullptr, TRUE);
+        break;
+    case FormProperty::font: {
+        HFONT previous = hfont;
+        hfont = MakeFont(font, dpi);
+        for (TControl* control : controls)
+            if (control->Native()->ownFont == nullptr)
+                control->Native()->ApplyFont();
+        if (previous != nullptr)
+            DeleteObject(previous);
+        LayOutLines(*this);
+        break;
+    }
+    case FormProperty::menu:
+        menu->Native()->window = hwnd;
+        ::SetMenu(hwnd, MenuBar());
+        ApplyFrame();
+        break;
+    }
 }
 
-void TForm::SetPosition(int left, int top)
+int TForm::Impl::MadeClientWidth() const
 {
-    impl_->position = {left, top};
-    impl_->ApplyFrame();
-}
-
-void TForm::SetClientSize(int width, int height)
-{
-    impl_->client = {width, height};
-    impl_->ApplyFrame();
-}
-
-int TForm::ClientWidth() const
-{
-    if (impl_->hwnd == nullptr)
-        return impl_->client.cx;
     RECT area;
-    GetClientRect(impl_->hwnd, &area);
+    GetClientRect(hwnd, &area);
     return area.right;
 }
 
-int TForm::ClientHeight() const
+int TForm::Impl::MadeClientHeight() const
 {
-    if (impl_->hwnd == nullptr)
-        return impl_->client.cy;
     RECT area;
-    GetClientRect(impl_->hwnd, &area);
+    GetClientRect(hwnd, &area);
     return area.bottom;
-}
-
-void TForm::SetBorderStyle(TBorderStyle style)
-{
-    impl_->borderStyle = style;
-    impl_->ApplyFrame();
-}
-
-void TForm::SetBorderIcons(unsigned icons)
-{
-    impl_->borderIcons = icons;
-    impl_->ApplyFrame();
 }
 
 void TForm::Impl::ApplyFrame()
@@ -253,59 +266,35 @@ void TForm::Impl::ApplyFrame()
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, LONG_PTR(extended));
     // The frame goes at the given place; the client area under the menu bar
     // gets the given size.
-    RECT frame{0, 0, std::max(Scaled(client.cx, dpi), lineClientWidth), Scaled(client.cy, dpi)};
-    AdjustFrame(frame, style, menu != nullptr, extended, dpi);
-    SetWindowPos(hwnd, nullptr, position.x, position.y, frame.right - frame.left,
-                 frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    RECT frame{0, 0, std::max(Scaled(clientWidth, dpi), lineClientWidth),
+               Scaled(clientHeight, dpi)};
+    AdjustFrame(frame, style, MenuBar() != nullptr, extended, dpi);
+    SetWindowPos(hwnd, nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-void TForm::SetColor(TColor color)
+// The form's ground: a system colour follows the desktop's scheme.
+void TForm::Impl::ApplyBackground()
 {
-    if (impl_->ownBackground)
-        DeleteObject(impl_->background);
-    impl_->ownBackground = (color & clSystemColor) == 0;
-    impl_->background = impl_->ownBackground ? CreateSolidBrush(ToColorRef(color))
-                                             : GetSysColorBrush(int(color & 0xFFu));
-    if (impl_->hwnd != nullptr)
-        InvalidateRect(impl_->hwnd, nullptr, TRUE);
-}
-
-void TForm::SetFont(const TFont& font)
-{
-    font_ = font;
-    if (impl_->hwnd == nullptr)
+    if (!color)
         return;
-    HFONT previous = impl_->font;
-    impl_->font = MakeFont(font, impl_->dpi);
-    for (TControl* control : impl_->controls)
-        if (control->Native()->ownFont == nullptr)
-            control->Native()->ApplyFont();
-    if (previous != nullptr)
-        DeleteObject(previous);
-    LayOutLines(*impl_);
-}
-
-void TForm::SetMenu(TMainMenu* menu)
-{
-    impl_->menu = menu->Native()->bar;
-    impl_->mainMenu = menu;
-    if (impl_->hwnd == nullptr)
-        return;
-    menu->Native()->window = impl_->hwnd;
-    ::SetMenu(impl_->hwnd, impl_->menu);
-    impl_->ApplyFrame();
+    if (ownBackground)
+        DeleteObject(background);
+    ownBackground = (*color & clSystemColor) == 0;
+    background = ownBackground ? CreateSolidBrush(ToColorRef(*color))
+                               : GetSysColorBrush(int(*color & 0xFFu));
 }
 
 void TForm::Impl::ApplyDpi(int newDpi)
 {
     dpi = newDpi;
-    HFONT previous = font;
-    font = MakeFont(form->Font(), dpi);
+    HFONT previous = hfont;
+    hfont = MakeFont(font, dpi);
     for (TControl* control : controls) {
         TControl::Impl& native = *control->Native();
         if (native.ownFont != nullptr) {
             DeleteObject(native.ownFont);
-            native.ownFont = MakeFont(native.ownFontSpec, dpi);
+            native.ownFont = MakeFont(*native.font, dpi);
         }
         native.ApplyFont();
         native.Place();
@@ -320,8 +309,9 @@ std::vector<TControl*> TForm::Impl::TabStops() const
     std::vector<TControl*> stops;
     for (TControl* control : controls) {
         const TControl::Impl& native = *control->Native();
-        const bool focusable = (native.kind != ControlKind::label || native.tabStop) &&
-                               (native.kind != ControlKind::radioGroup || !native.items.empty());
+        const bool focusable =
+            (native.kind != ControlKind::label || native.tabStop) &&
+            (native.kind != ControlKind::radioGroup || !native.itemWindows.empty());
         if (focusable && IsWindowEnabled(native.hwnd) && IsWindowVisible(native.hwnd))
             stops.push_back(control);
     }
@@ -340,42 +330,42 @@ TControl* TForm::Impl::ControlOf(HWND window) const
     return nullptr;
 }
 
-void TForm::Show()
+void TForm::Impl::Show()
 {
-    ShowWindow(impl_->Window(), SW_SHOW);
-    SetForegroundWindow(impl_->hwnd);
+    ShowWindow(Window(), SW_SHOW);
+    SetForegroundWindow(hwnd);
 }
 
-bool TForm::Visible() const
+bool TForm::Impl::Visible() const
 {
-    return impl_->hwnd != nullptr && IsWindowVisible(impl_->hwnd) != FALSE;
+    return hwnd != nullptr && IsWindowVisible(hwnd) != FALSE;
 }
 
-TModalResult TForm::ShowModal()
+TModalResult TForm::Impl::ShowModal()
 {
-    impl_->modalResult = mrNone;
-    impl_->modal = true;
+    modalResult = mrNone;
+    modal = true;
     Show();
-    const bool running = RunModal(impl_->hwnd, [this] { return !impl_->modal; });
-    impl_->modal = false;
-    ShowWindow(impl_->hwnd, SW_HIDE);
-    if (impl_->owner != nullptr && impl_->owner->Visible())
-        SetForegroundWindow(impl_->owner->Native()->hwnd);
-    return running ? impl_->modalResult : mrCancel;
+    const bool running = RunModal(hwnd, [this] { return !modal; });
+    modal = false;
+    ShowWindow(hwnd, SW_HIDE);
+    if (owner != nullptr && owner->Visible())
+        SetForegroundWindow(owner->Native()->hwnd);
+    return running ? modalResult : mrCancel;
 }
 
-void TForm::Close()
+void TForm::Impl::Close()
 {
-    if (impl_->modal) {
+    if (modal) {
         // ShowModal hides the form once the others are enabled again.
-        if (impl_->modalResult == mrNone)
-            impl_->modalResult = mrCancel;
-        impl_->modal = false;
+        if (modalResult == mrNone)
+            modalResult = mrCancel;
+        modal = false;
         return;
     }
-    if (impl_->hwnd != nullptr)
-        ShowWindow(impl_->hwnd, SW_HIDE);
-    if (Application->MainForm() == this)
+    if (hwnd != nullptr)
+        ShowWindow(hwnd, SW_HIDE);
+    if (Application->MainForm() == form)
         PostQuitMessage(0);
 }
 
@@ -390,22 +380,6 @@ TForm* FormOf(HWND window)
         return nullptr;
     TForm::Impl* impl = ImplOf(root);
     return impl != nullptr ? impl->form : nullptr;
-}
-
-void RegisterControl(TForm* form, TControl* control)
-{
-    form->Native()->controls.push_back(control);
-}
-
-void UnregisterControl(TForm* form, TControl* control)
-{
-    auto& controls = form->Native()->controls;
-    controls.erase(std::remove(controls.begin(), controls.end(), control), controls.end());
-    TForm::Impl& impl = *form->Native();
-    if (impl.lastFocus == control->Native()->hwnd)
-        impl.lastFocus = nullptr;
-    if (impl.focusOnShow == control)
-        impl.focusOnShow = nullptr;
 }
 
 }  // namespace toolkit

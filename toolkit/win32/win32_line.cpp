@@ -20,18 +20,18 @@ int WidthOf(HDC dc, const std::wstring& text)
 
 MeasuredLabel Measure(HDC dc, const TControl::Impl& label, int dpi)
 {
-    const RECT place = Scaled(label.bounds, dpi);
+    const RECT place = Scaled(label.Bounds(), dpi);
+    const std::wstring text = Widen(label.text);
     HGDIOBJ previous = SelectObject(dc, label.Font());
     const MeasuredLabel measured{int(place.left), int(place.right - place.left),
-                                 int(place.bottom - place.top), WidthOf(dc, label.text),
-                                 label.text.size()};
+                                 int(place.bottom - place.top), WidthOf(dc, text), text.size()};
     SelectObject(dc, previous);
     return measured;
 }
 
 void Put(TControl::Impl& label, const PlacedLabel& placed, int dpi)
 {
-    const int top = Scaled(label.bounds.top, dpi);
+    const int top = Scaled(label.top, dpi);
     label.inLine = true;
     label.lineRect = {placed.left, top, placed.left + placed.width, top + placed.height};
     label.tightening = placed.tightening;
@@ -46,10 +46,9 @@ std::vector<TControl::Impl*> FollowersOf(const TForm::Impl& form, const TControl
     for (TControl* control : form.controls)
         if (control->Native()->follows == sentence && control->Native()->hwnd != nullptr)
             followers.push_back(control->Native());
-    std::stable_sort(followers.begin(), followers.end(),
-                     [](const TControl::Impl* a, const TControl::Impl* b) {
-                         return a->bounds.left < b->bounds.left;
-                     });
+    std::stable_sort(
+        followers.begin(), followers.end(),
+        [](const TControl::Impl* a, const TControl::Impl* b) { return a->left < b->left; });
     return followers;
 }
 
@@ -63,7 +62,7 @@ void LayOutLine(HDC dc, TControl::Impl& sentence, const std::vector<TControl::Im
     LineMeasure line;
     line.blank = WidthOf(dc, L" ");
     line.lineHeight = int(metrics.tmHeight);
-    const std::string caption = Narrow(sentence.text);
+    const std::string& caption = sentence.text;
     std::vector<std::wstring> partTexts;
     for (const CaptionPart& part : SplitAtBlankRuns(caption)) {
         const std::wstring text = Widen(caption.substr(part.begin, part.length));
@@ -114,7 +113,7 @@ void LayOutLines(TForm::Impl& form)
     ReleaseDC(form.hwnd, dc);
     if (!laidOut)
         return;
-    const int client = Scaled(form.client.cx, form.dpi);
+    const int client = Scaled(form.clientWidth, form.dpi);
     const int width = NeededClientWidth(client, designedRight, laidOutRight);
     if (width != form.lineClientWidth) {
         form.lineClientWidth = width;

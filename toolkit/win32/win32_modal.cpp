@@ -58,12 +58,12 @@ bool MoveInsideGroup(TControl* group, HWND focus, WPARAM key)
     const int at = impl.ItemOf(focus);
     if (at < 0)
         return false;
-    const int count = int(impl.items.size());
+    const int count = int(impl.itemWindows.size());
     const bool backwards = key == VK_UP || key == VK_LEFT;
     const int next = (at + (backwards ? count - 1 : 1)) % count;
-    SetFocus(impl.items[size_t(next)]);
+    SetFocus(impl.itemWindows[size_t(next)]);
     impl.Check(next);
-    impl.click();
+    impl.Click();
     return true;
 }
 
@@ -118,7 +118,7 @@ bool HandleDialogKey(const MSG& message)
     if (control != nullptr && control->Native()->kind == ControlKind::label &&
         (key == VK_RETURN || key == VK_SPACE)) {
         if ((message.lParam & (1 << 30)) == 0)  // not a key held down
-            control->Native()->click();
+            control->Native()->Click();
         return true;
     }
     if (key == VK_SPACE)

@@ -1,5 +1,6 @@
-// What the Win32 backend keeps behind the toolkit's opaque Impl pointers.
-// Private to the backend.
+// The Win32 backend's side of the forms and controls: their windows, made
+// from the values the portable side keeps (native_control.h). Private to the
+// backend.
 #pragma once
 
 #ifndef NOMINMAX
@@ -7,6 +8,7 @@
 #endif
 #include <windows.h>
 
+#include "native_control.h"
 #include "toolkit/component.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -59,44 +61,33 @@ bool RunModal(HWND window, const std::function<bool()>& done);
 // was taken.
 bool HandleDialogKey(const MSG& message);
 
-enum class ControlKind { memo, radioGroup, button, label };
-
 // A visible child window of ours, on top of those made before it.
 HWND MakeChild(HWND parent, const wchar_t* type, DWORD style, DWORD extended = 0);
 
-// A form and its controls keep what they are given and make their windows
-// only when the form is first shown, as the start-up has no need of them.
-struct TControl::Impl {
-    ControlKind kind = ControlKind::label;
-    TControl* control = nullptr;
-    TForm* form = nullptr;
-    HWND hwnd = nullptr;      // null until the form is shown
-    std::vector<HWND> items;  // radio groups: one button per item
-    std::vector<std::wstring> itemTexts;
-    std::int32_t checked = -1;
+// A form and its controls make their windows only when the form is first
+// shown, as the start-up has no need of them.
+struct TControl::Impl : NativeControl {
+    using NativeControl::NativeControl;
+    ~Impl() override;
+
+    void Make() override;
+    void Apply(ControlProperty property) override;
+    void Focus() override;
+    // Passes the focus on when it leaves with the control's enabling.
+    void ApplyEnabled();
+
+    HWND hwnd = nullptr;  // null until the form is shown
+    std::vector<HWND>
+        itemWindows;  // radio groups: one button per item; the texts are NativeControl's
     // Radio groups: set while an item takes the focus, when Windows clicks an
     // unchecked radio button of its own accord; that click is no pick.
     bool itemTakingFocus = false;
-    std::wstring text;  // caption, or a memo's text until its edit is made
-    bool enabled = true;
-    RECT bounds{};
     HFONT ownFont = nullptr;   // null while the control shares the form's font
     HFONT editFont = nullptr;  // memos: their own font, in a face fit for shaping
-    bool hasOwnFont = false;
-    TFont ownFontSpec;  // what ownFont is made from, at the form's DPI
     // The colour its text is drawn in, as drawn on the dialogs' face.
-    COLORREF TextColor() const
-    {
-        return ToTextColorRef(hasOwnFont ? ownFontSpec.Color : form->Font().Color);
-    }
-    // Memos: the frame's style decides wrapping and scroll bars when the edit
-    // is made, so a change remakes it.
-    bool wordWrap = false;
-    bool scrollBars = false;
-    bool readOnly = false;
-    std::function<void()> click;  // the control's OnClick
-    bool tabStop = false;         // labels: reached by Tab, pressed by Enter and Space
-    TLabel* follows = nullptr;    // labels: the sentence whose line this one continues
+    COLORREF TextColor() const { return ToTextColorRef(font ? font->Color : form->Font().Color); }
+    // Raises the control's OnClick.
+    void Click() const;
     // Labels of a line (see LayOutLines), at the form's DPI: where the line
     // puts the label, how much it closes up its letters, and for a sentence
     // drawn in parts, each part and where it starts.
@@ -104,14 +95,8 @@ struct TControl::Impl {
     RECT lineRect{};
     double tightening = 0.0;
     std::vector<std::pair<std::wstring, int>> drawnParts;
-    std::wstring accessibleName;
-    std::wstring accessibleDescription;
-    ~Impl();
 
-    // Makes the control's windows inside its form's, from what it was given.
-    void Realise();
-    // Makes the windows at once when the form already has its own.
-    void RealiseIfFormIs();
+    RECT Bounds() const { return {left, top, left + width, top + height}; }
     void MakeItems();
     HFONT Font() const;
     // Memos: makes their font again from their own or the form's; gives back
@@ -130,31 +115,34 @@ struct TControl::Impl {
     HWND FocusWindow() const;
 };
 
-struct TForm::Impl {
-    TForm* form = nullptr;
+struct TForm::Impl : NativeForm {
+    explicit Impl(TForm* form);
+    ~Impl() override;
+
+    void Make() override;
+    void Apply(FormProperty property) override;
+    int MadeClientWidth() const override;
+    int MadeClientHeight() const override;
+    void Show() override;
+    bool Visible() const override;
+    TModalResult ShowModal() override;
+    void Close() override;
+
     HWND hwnd = nullptr;     // null until the form is first shown
     TForm* owner = nullptr;  // the main form, for every later one
-    std::wstring caption;
-    HFONT font = nullptr;
+    HFONT hfont = nullptr;
     int dpi = kDesignedDpi;  // of the monitor the form is on
     HBRUSH background = nullptr;
     bool ownBackground = false;
-    HMENU menu = nullptr;
-    TMainMenu* mainMenu = nullptr;
-    POINT position{};
-    SIZE client{};
-    int lineClientWidth = 0;          // at the DPI: what the widest line of labels needs, or 0
-    std::vector<TControl*> controls;  // in creation order
-    TBorderStyle borderStyle = TBorderStyle::bsSizeable;
-    unsigned borderIcons = biSystemMenu | biMinimize | biMaximize;
-    HWND lastFocus = nullptr;         // given back when the form is activated again
-    TControl* focusOnShow = nullptr;  // asked for before the windows were made
+    int lineClientWidth = 0;   // at the DPI: what the widest line of labels needs, or 0
+    HWND lastFocus = nullptr;  // given back when the form is activated again
     bool modal = false;
     TModalResult modalResult = mrNone;
 
-    // Makes the form's window and its controls' from what they were given;
-    // the window, made at the first need.
+    // The form's window, made with its controls' at the first need.
     HWND Window();
+    HMENU MenuBar() const;
+    void ApplyBackground();
     void ApplyFrame();
     // Scales fonts and layout to a new DPI.
     void ApplyDpi(int newDpi);
@@ -163,13 +151,11 @@ struct TForm::Impl {
     TControl* ControlOf(HWND window) const;
 };
 
-// Makes a radio group's frame and its items.
+// Makes a radio group's frame and its itemWindows.
 void MakeRadioGroupWindow(TControl::Impl& impl);
 
 // The form a window (a form, or any window inside one) belongs to.
 TForm* FormOf(HWND window);
-void RegisterControl(TForm* form, TControl* control);
-void UnregisterControl(TForm* form, TControl* control);
 // Gives the keyboard focus to a control; a radio group passes it to its
 // chosen item, or to its first one.
 void FocusControl(TControl* control);

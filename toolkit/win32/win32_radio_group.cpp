@@ -43,7 +43,7 @@ LRESULT CALLBACK GroupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         const int item = impl->ItemOf(HWND(lParam));
         if (HIWORD(wParam) == BN_CLICKED && item >= 0 && !impl->itemTakingFocus) {
             impl->Check(item);
-            impl->click();
+            impl->Click();
         }
         return 0;
     }
@@ -78,20 +78,20 @@ void MakeRadioGroupWindow(TControl::Impl& impl)
 
 void TControl::Impl::MakeItems()
 {
-    for (HWND old : items)
+    for (HWND old : itemWindows)
         DestroyWindow(old);
-    items.clear();
-    for (size_t i = 0; i < itemTexts.size(); ++i) {
+    itemWindows.clear();
+    for (size_t i = 0; i < items.size(); ++i) {
         // Not an automatic radio button: the group checks items itself, so
         // that only the user's picks raise OnClick.
         HWND item = MakeChild(hwnd, L"BUTTON", BS_RADIOBUTTON | (i == 0 ? WS_GROUP : 0));
-        SetWindowTextW(item, itemTexts[i].c_str());
+        SetWindowTextW(item, Widen(items[i]).c_str());
         SendMessageW(item, WM_SETFONT, WPARAM(Font()), FALSE);
         SetWindowSubclass(item, ItemProc, 0, DWORD_PTR(this));
         EnableWindow(item, enabled);
-        items.push_back(item);
+        itemWindows.push_back(item);
     }
-    Check(checked);
+    Check(itemIndex);
     ArrangeItems();
 }
 
@@ -99,7 +99,7 @@ void TControl::Impl::MakeItems()
 // each as tall as its share and as wide as the frame less its margins.
 void TControl::Impl::ArrangeItems()
 {
-    if (items.empty())
+    if (itemWindows.empty())
         return;
     HDC dc = GetDC(hwnd);
     HGDIOBJ previous = SelectObject(dc, Font());
@@ -111,64 +111,27 @@ void TControl::Impl::ArrangeItems()
     RECT area;
     GetClientRect(hwnd, &area);
     const int room = area.bottom - metrics.tmHeight - Scaled(5, dpi);
-    const int count = int(items.size());
+    const int count = int(itemWindows.size());
     const int itemHeight = room / count;
     const int top = metrics.tmHeight + 1 + (room - itemHeight * count) / 2;
     for (int i = 0; i < count; ++i)
-        MoveWindow(items[size_t(i)], Scaled(8, dpi), top + i * itemHeight,
+        MoveWindow(itemWindows[size_t(i)], Scaled(8, dpi), top + i * itemHeight,
                    area.right - Scaled(10 + 8, dpi), itemHeight, TRUE);
 }
 
 int TControl::Impl::ItemOf(HWND window) const
 {
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i] == window)
+    for (size_t i = 0; i < itemWindows.size(); ++i)
+        if (itemWindows[i] == window)
             return int(i);
     return -1;
 }
 
 void TControl::Impl::Check(int index)
 {
-    checked = index;
-    for (size_t i = 0; i < items.size(); ++i)
-        SendMessageW(items[i], BM_SETCHECK, int(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
-// --- TRadioGroup ----------------------------------------------------------
-
-TRadioGroup::TRadioGroup(TForm* parent) : TControl(parent)
-{
-    impl_->kind = ControlKind::radioGroup;
-    impl_->click = [this] {
-        if (OnClick)
-            OnClick(this);
-    };
-    impl_->RealiseIfFormIs();
-}
-
-void TRadioGroup::SetItems(const std::vector<std::string>& items)
-{
-    impl_->itemTexts.clear();
-    for (const std::string& item : items)
-        impl_->itemTexts.push_back(Widen(item));
-    impl_->checked = -1;
-    if (impl_->hwnd != nullptr)
-        impl_->MakeItems();
-}
-
-std::int32_t TRadioGroup::ItemCount() const
-{
-    return std::int32_t(impl_->itemTexts.size());
-}
-
-void TRadioGroup::SetItemIndex(std::int32_t index)
-{
-    impl_->Check(index >= 0 && index < ItemCount() ? index : -1);
-}
-
-std::int32_t TRadioGroup::ItemIndex() const
-{
-    return impl_->checked;
+    itemIndex = index;
+    for (size_t i = 0; i < itemWindows.size(); ++i)
+        SendMessageW(itemWindows[i], BM_SETCHECK, int(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 }  // namespace toolkit

@@ -1,6 +1,8 @@
 // Strings, colours and fonts between the toolkit and Windows.
 #include "win32_native.h"
 
+#include "stand_in_faces.h"
+
 #include "toolkit/text_color.h"
 
 namespace toolkit {
@@ -118,18 +120,12 @@ std::wstring EditFace(const std::string& designed)
 
 std::wstring CyrillicFace(const std::string& designed)
 {
-    // Faces with Cyrillic, nearest to the classic dialog face in width
-    // first, so that captions fit their designed room: Windows has the first
-    // two, Wine on Linux has the metric twin of Arial where installed, and
-    // always its own Tahoma, which runs wider.
-    static const wchar_t* const standIns[] = {L"Microsoft Sans Serif", L"Arial", L"Liberation Sans",
-                                              L"Tahoma", L"DejaVu Sans"};
     const std::wstring face = Widen(designed);
     if (HasCyrillicFace(face))
         return face;
-    for (const wchar_t* standIn : standIns)
-        if (HasCyrillicFace(standIn))
-            return standIn;
+    for (const char* standIn : kStandInFaces)
+        if (HasCyrillicFace(Widen(standIn)))
+            return Widen(standIn);
     return face;  // let the font mapper choose
 }
 
@@ -157,8 +153,7 @@ HFONT MakeFont(const TFont& font, int dpi, FontUse use)
 HFONT TControl::Impl::RemakeEditFont()
 {
     HFONT previous = editFont;
-    editFont =
-        MakeFont(hasOwnFont ? ownFontSpec : form->Font(), form->Native()->dpi, FontUse::editText);
+    editFont = MakeFont(font ? *font : form->Font(), form->Native()->dpi, FontUse::editText);
     return previous;
 }
 

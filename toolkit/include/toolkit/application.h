@@ -17,10 +17,25 @@ struct TIcon {
     std::vector<std::uint8_t> Rgb;  // Width * Height * 3 bytes
 };
 
+// What the toolkit shows or says of the program by itself, in the program's
+// own words.
+struct TProgramTexts {
+    // The program's name on its command line and at the head of its messages.
+    std::string Name;
+    // What a page says once the program has ended; "%s" stands for the title.
+    std::string Ended;
+    // The page's button that starts the program again.
+    std::string StartAgain;
+};
+
 class TApplication : public TObject {
 public:
     TApplication();
     ~TApplication() override;
+
+    // Given before Initialize, which starts the toolkit under the name.
+    void SetProgramTexts(const TProgramTexts& texts);
+    const TProgramTexts& ProgramTexts() const { return texts_; }
 
     void Initialize();
 
@@ -54,6 +69,7 @@ public:
 private:
     void Adopt(TForm* form);
 
+    TProgramTexts texts_;
     std::string title_;
     std::vector<TForm*> forms_;
 };

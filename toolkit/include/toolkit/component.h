@@ -35,8 +35,6 @@ public:
     explicit TComponent(TComponent* owner);
     ~TComponent() override;
 
-    TComponent* Owner() const { return owner_; }
-
 protected:
     // Destroys the owned components now rather than after the owner's own
     // destructor has run.

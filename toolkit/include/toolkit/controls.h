@@ -11,6 +11,8 @@
 namespace toolkit {
 
 class TForm;
+enum class ControlKind;
+struct NativeControl;
 
 // A control sits on a form at a rectangle of the form's client area.
 class TControl : public TComponent {
@@ -48,14 +50,19 @@ public:
     // first one.
     void SetFocus();
 
-    // Backend data (the native widget); opaque outside the backend.
+    // The backend's side, with the native widget; opaque outside the backend.
     struct Impl;
-    Impl* Native() const { return impl_.get(); }
+    Impl* Native() const;
 
 protected:
-    std::unique_ptr<Impl> impl_;
+    // Each kind's constructor gives the control its backend's side.
+    void MakeNativeSide(ControlKind kind);
+    NativeControl& Kept() const { return *native_; }
 
 private:
+    friend void MakeNative(TControl* control);
+
+    std::unique_ptr<NativeControl> native_;
     TForm* parent_;
     int tabOrder_ = -1;
 };
@@ -67,7 +74,6 @@ public:
 
     // The whole text; CR LF and LF both end a line.
     void SetText(const std::string& text);
-    std::string Text() const;
 
     void SetWordWrap(bool wrap);
     void SetScrollBars(bool visible);
@@ -96,7 +102,6 @@ public:
     explicit TButton(TForm* parent);
 
     void SetCaption(const std::string& caption);
-    std::string Caption() const;
 
     // Pressed by mouse, or by Enter or Space while it has the focus.
     TNotifyEvent OnClick;

@@ -9,6 +9,7 @@
 namespace toolkit {
 
 class TMainMenu;
+struct NativeForm;
 
 enum class TBorderStyle {
     bsSizeable,  // a resizable frame
@@ -40,7 +41,7 @@ public:
     void SetBorderIcons(unsigned icons);  // TBorderIcon flags
     void SetColor(TColor color);
     void SetFont(const TFont& font);
-    const TFont& Font() const { return font_; }
+    const TFont& Font() const;
     void SetMenu(TMainMenu* menu);
 
     void Show();
@@ -53,12 +54,15 @@ public:
     // Raised once, after the layout is in place and before the form shows.
     TNotifyEvent OnCreate;
 
+    // The backend's side, with the native window; opaque outside the backend.
     struct Impl;
-    Impl* Native() const { return impl_.get(); }
+    Impl* Native() const;
 
 private:
-    std::unique_ptr<Impl> impl_;
-    TFont font_;
+    friend void MakeNative(TForm* form);
+    friend class TControl;
+
+    std::unique_ptr<NativeForm> native_;
 };
 
 }  // namespace toolkit
