@@ -38,10 +38,17 @@ def run(command, timeout, **kwargs):
 
 
 def wait_for(what, probe, timeout, step=0.25):
-    """Returns probe()'s first true answer, or fails after timeout seconds."""
+    """Returns probe()'s first true answer, or fails after timeout seconds.
+
+    A look that does not come back within its own limit is no answer yet:
+    the first Wine process started in a fresh prefix waits for Wine's own
+    services to come up, which on a loaded machine outlasts one look."""
     deadline = time.monotonic() + timeout
     while True:
-        answer = probe()
+        try:
+            answer = probe()
+        except subprocess.TimeoutExpired:
+            answer = None
         if answer:
             return answer
         if time.monotonic() > deadline:
