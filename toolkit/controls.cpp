@@ -29,25 +29,8 @@ void TControl::MakeNativeSide(ControlKind kind)
 
 void MakeNative(TControl* control)
 {
-    NativeControl& native = *control->native_;
-    if (native.made)
-        return;
-    native.made = true;
-    native.Make();
+    MakeOnce(*control->native_);
 }
-
-namespace {
-
-// Keeps a value, and shows it where the native control exists.
-template <class Value>
-void Keep(NativeControl& native, Value& kept, const Value& value, ControlProperty property)
-{
-    kept = value;
-    if (native.made)
-        native.Apply(property);
-}
-
-}  // namespace
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {

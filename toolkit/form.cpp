@@ -19,24 +19,8 @@ TForm::~TForm()
 
 void MakeNative(TForm* form)
 {
-    NativeForm& native = *form->native_;
-    if (native.made)
-        return;
-    native.made = true;
-    native.Make();
+    MakeOnce(*form->native_);
 }
-
-namespace {
-
-template <class Value>
-void Keep(NativeForm& native, Value& kept, const Value& value, FormProperty property)
-{
-    kept = value;
-    if (native.made)
-        native.Apply(property);
-}
-
-}  // namespace
 
 void TForm::SetCaption(const std::string& caption)
 {

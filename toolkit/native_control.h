@@ -141,4 +141,23 @@ extern const bool kMakesNativeAtOnce;
 void MakeNative(TForm* form);
 void MakeNative(TControl* control);
 
+// The steps a form and a control share. A native side is made once, from the
+// kept values; a value set after that is kept and shown at once.
+template <class Native>
+void MakeOnce(Native& native)
+{
+    if (native.made)
+        return;
+    native.made = true;
+    native.Make();
+}
+
+template <class Native, class Value, class Property>
+void Keep(Native& native, Value& kept, const Value& value, Property property)
+{
+    kept = value;
+    if (native.made)
+        native.Apply(property);
+}
+
 }  // namespace toolkit
