@@ -32,7 +32,7 @@ from .pictures import Image, Rect
 from .processes import DEFAULT_TIMEOUT, run_command, wait_for
 from .program import Program
 from .wayland_pointer import VirtualPointer
-from .x11 import Session
+from .x11 import Session, Window, x_pointer
 
 # The programs this desktop needs, and the Debian package of each, so that a
 # machine without one fails with what to install.
@@ -273,17 +273,14 @@ class WaylandSession(Session):
         X screen by where it has that window: a pointer that arrives before
         XWayland has taken in sway's move of the window stays off by the
         move, and a click there lands off the button."""
-        out = run_command(["xwininfo", "-id", str(view["window"])], self.env, check=False)
-        found = dict(line.strip().split(":", 1) for line in out.stdout.decode().splitlines()
-                     if line.strip().startswith("Absolute upper-left"))
-        outer, inner = view["rect"], view["window_rect"]
         try:
-            placed = (int(found["Absolute upper-left X"]), int(found["Absolute upper-left Y"]))
-        except (KeyError, ValueError):
-            return False
+            placed = Window(self, view["window"]).rect
+        except (RuntimeError, KeyError, ValueError):
+            return False  # XWayland has not the window (yet, or any more)
+        outer, inner = view["rect"], view["window_rect"]
         # A pixel off is the half pixel of a centred window of odd size.
-        return (abs(placed[0] - (outer["x"] + inner["x"])) <= 1
-                and abs(placed[1] - (outer["y"] + inner["y"])) <= 1)
+        return (abs(placed.x - (outer["x"] + inner["x"])) <= 1
+                and abs(placed.y - (outer["y"] + inner["y"])) <= 1)
 
     def wait_in_place_at(self, x: int, y: int) -> Optional[dict]:
         """Waits, as a person's eye does, until the window at a point of the
@@ -318,19 +315,13 @@ class WaylandSession(Session):
             # sway centres a window of odd size on a half pixel, which each
             # side rounds its own way: a pixel off is where the pointer is.
             def settled() -> bool:
-                px, py = self.x_pointer()
+                px, py = x_pointer(self.env)
                 if abs(px - x) <= 1 and abs(py - y) <= 1:
                     return True
                 self.swaymsg(f"seat - cursor set {x + 1} {y}")
                 self.swaymsg(f"seat - cursor set {x} {y}")
                 return False
             wait_for(f"XWayland's pointer at {x},{y}", settled, 5.0, 0.05)
-
-    def x_pointer(self) -> tuple[int, int]:
-        """Where XWayland has the pointer on its X screen."""
-        out = run_command(["xdotool", "getmouselocation"], self.env).stdout.decode()
-        found = dict(part.split(":", 1) for part in out.split() if ":" in part)
-        return (int(found["x"]), int(found["y"]))
 
     def click(self, x: int, y: int, repeat: int = 1, button: int = 1) -> None:
         self.move(x, y)

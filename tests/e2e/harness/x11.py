@@ -154,6 +154,13 @@ class Window:
 
 
 
+def x_pointer(env: dict[str, str]) -> tuple[int, int]:
+    """Where the X server of env's DISPLAY has the pointer."""
+    out = run_command(["xdotool", "getmouselocation"], env).stdout.decode()
+    found = dict(part.split(":", 1) for part in out.split() if ":" in part)
+    return (int(found["x"]), int(found["y"]))
+
+
 class Session:
     """One virtual desktop: X display, window manager, D-Bus and AT-SPI buses."""
 
@@ -270,9 +277,7 @@ class Session:
         return run_command(["xdotool", *args], self.env).stdout.decode().strip()
 
     def pointer(self) -> tuple[int, int]:
-        out = self.xdotool("getmouselocation")
-        found = dict(part.split(":", 1) for part in out.split() if ":" in part)
-        return (int(found["x"]), int(found["y"]))
+        return x_pointer(self.env)
 
     def move(self, x: int, y: int) -> None:
         # xdotool's own --sync waits for ever when the pointer is already there.
