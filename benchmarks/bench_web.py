@@ -8,7 +8,8 @@ read, printed side by side with the floor, the hand-written page of web_floor.py
   presses of Next (the sixteenth of each pass, which shows the result, is
   not counted).
 
-Run by scripts/bench.sh: bench_web.py --site build/web/site.
+Run by scripts/bench.sh: PYTHONPATH=tests bench_web.py --site build/web/site (the
+browser driver is the tests' harness, tests/harness).
 """
 
 from __future__ import annotations
@@ -17,19 +18,16 @@ import argparse
 import gzip
 import os
 import statistics
-import sys
 import tempfile
 from pathlib import Path
 
 TOP = Path(__file__).resolve().parent.parent
-sys.path.insert(0, str(TOP / "tests" / "e2e"))
-sys.path.insert(0, str(TOP / "tests" / "web"))
 os.environ.setdefault("E2E_SOURCE_DIR", str(TOP))
 
-from browser import Browser, SiteServer  # noqa: E402
-from harness.processes import wait_for  # noqa: E402
-from web_floor import write_floor  # noqa: E402
-from harness.design import QUESTION_COUNT, intro_text  # noqa: E402
+from harness.browser import Browser, SiteServer
+from harness.processes import wait_for
+from web_floor import write_floor
+from harness.design import QUESTION_COUNT, intro_text
 
 # Before the page runs: when a modal box with the instruction is first
 # painted (the task after the frame that shows it), from navigation start.

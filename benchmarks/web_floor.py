@@ -16,7 +16,6 @@ import html
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "e2e"))
 from harness.design import ANSWERS, NEXT_CAPTION, QUESTION_COUNT, TITLE, intro_text, questions
 
 CSP = ("default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "

@@ -19,5 +19,6 @@ cmake --build --preset bench-windows
     --runs "${BENCH_RUNS:-30}" | tee build/bench/figures.txt
 cmake --preset web >/dev/null
 cmake --build --preset web
-/usr/bin/python3 -B benchmarks/bench_web.py --site build/web/site --runs "${BENCH_RUNS:-30}" |
+# The page is read by the browser driver of the tests' harness.
+PYTHONPATH=tests /usr/bin/python3 -B benchmarks/bench_web.py --site build/web/site --runs "${BENCH_RUNS:-30}" |
     tee build/web/figures.txt

@@ -28,7 +28,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "touring the program on a virtual display instead."
     ensure_packages "${TOUR_PACKAGES[@]}"
     stage "touring the program"
-    exec /usr/bin/python3 -B scripts/tour.py --program build/default/ui/sociability-test \
+    # The tour is a person at the program, from the tests' harness.
+    PYTHONPATH=tests exec /usr/bin/python3 -B scripts/tour.py --program build/default/ui/sociability-test \
         --out build/default/tour
 fi
 exec build/default/ui/sociability-test

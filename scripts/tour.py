@@ -7,7 +7,10 @@ the instruction, one whole pass of sixteen answers, the result, the start of
 the next pass, the About dialog with both links, and File > Exit. It says what
 it does at each step and keeps a screenshot of every moment in a folder.
 
-    scripts/tour.py [--program build/default/ui/sociability-test] [--out build/default/tour]
+    PYTHONPATH=tests scripts/tour.py [--program build/default/ui/sociability-test]
+                                     [--out build/default/tour]
+
+(PYTHONPATH=tests: the person it plays is the tests' harness, tests/harness.)
 
 Needs Debian's xvfb, openbox, xdotool, x11-utils, imagemagick, dbus,
 at-spi2-core and python3-pyatspi (scripts/run.sh installs them).
@@ -20,7 +23,6 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 
 
 def main() -> int:

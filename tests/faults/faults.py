@@ -4,15 +4,13 @@ run leaves behind."""
 
 import os
 import signal
-import sys
 from pathlib import Path
 from typing import Callable, Optional
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
-from harness.program import Program  # noqa: E402
-from harness.design import program_path  # noqa: E402
-from harness.person import Person, ProgramTestCase, session  # noqa: E402
+from harness.program import Program
+from harness.design import program_path
+from harness.person import Person, ProgramTestCase, session
 
 # A default device that cannot be opened: there is no sound card 63.
 NO_DEVICE = "pcm.!default { type hw; card 63 }\n"

@@ -17,11 +17,10 @@ import sys
 import unittest
 from pathlib import Path
 
-from package_facts import APP_ID, PACKAGE, SOURCE_DIR, deb_path, run, title
+from package_facts import APP_ID, PACKAGE, deb_path, run, title
 
-sys.path.insert(0, str(SOURCE_DIR / "tests" / "e2e"))
-from harness.program import Program  # noqa: E402
-from harness.x11 import Session  # noqa: E402
+from harness.program import Program
+from harness.x11 import Session
 
 SKIPPED = int(os.environ.get("PACKAGE_SKIPPED", "77"))
 SHOTS_DIR = Path(os.environ.get("E2E_SHOTS_DIR", "screenshots"))

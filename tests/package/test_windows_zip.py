@@ -16,7 +16,7 @@ class WindowsZip(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         # The windows-release build that the Wine tests run, made once for
-        # both by their set-up test (tests/win32/prepare.py) in a folder of its
+        # both by their set-up test (tests/harness/prepare.py) in a folder of its
         # own, so that a person's build/windows-release is left as it is.
         build = Path(os.environ["PACKAGE_WINDOWS_BUILD_DIR"])
         cls.zip_path = build / "packages" / f"{PACKAGE}-{version()}-windows-x64.zip"

@@ -11,17 +11,14 @@ program) do is theirs, not the program's.
 
 import os
 import re
-import sys
 import time
 import unittest
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
-from harness.processes import wait_for  # noqa: E402
-from harness.program import Program  # noqa: E402
-from harness.design import ABOUT_OK, DEVELOPER_LINK, SITE_LINK, program_path  # noqa: E402
-from harness.person import Person, ProgramTestCase, is_about, session  # noqa: E402
+from harness.processes import wait_for
+from harness.program import Program
+from harness.design import ABOUT_OK, DEVELOPER_LINK, SITE_LINK, program_path
+from harness.person import Person, ProgramTestCase, is_about, session
 
 # One strace line: "PID syscall(args) = result".
 LINE = re.compile(r"^(\d+)\s+(\w+)\((.*)\)\s+=\s+(-?\d+|\?)")

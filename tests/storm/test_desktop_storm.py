@@ -12,17 +12,14 @@ its band.
 import collections
 import os
 import random
-import sys
 import unittest
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
-from harness.pictures import Rect  # noqa: E402
-from harness.processes import WaitTimeout, wait_for  # noqa: E402
-from harness.design import (ABOUT_OK, ABOUT_TITLE, BANDS, band_of, result_texts,  # noqa: E402
+from harness.pictures import Rect
+from harness.processes import WaitTimeout, wait_for
+from harness.design import (ABOUT_OK, ABOUT_TITLE, BANDS, band_of, result_texts,
                             score_of)
-from harness.person import ProgramTestCase, is_about, is_message_box, message_text  # noqa: E402
+from harness.person import ProgramTestCase, is_about, is_message_box, message_text
 
 SEED = int(os.environ.get("STORM_SEED", "20261216"))
 EVENTS = int(os.environ.get("STORM_DESKTOP_EVENTS", "3000"))

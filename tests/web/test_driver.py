@@ -3,19 +3,17 @@ benchmark (benchmarks/web_floor.py), whose every answer is known: what it
 reads from Chromium's accessibility tree, and that its clicks, taps and keys
 arrive as a person's."""
 
-import sys
 import tempfile
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "benchmarks"))
 
-from web_person import WebTestCase, main  # noqa: E402  (puts tests/e2e on the path)
-from browser import SiteServer, PHONE_VIEWPORT  # noqa: E402
-from harness.accessibility import Role, State  # noqa: E402
-from harness.processes import wait_for  # noqa: E402
-from web_floor import write_floor  # noqa: E402
-from harness.design import ANSWERS, NEXT_CAPTION, TITLE, intro_text  # noqa: E402
-from harness.person import message_text  # noqa: E402
+from harness.web_person import WebTestCase, main
+from harness.browser import SiteServer, PHONE_VIEWPORT
+from harness.accessibility import Role, State
+from harness.processes import wait_for
+from web_floor import write_floor
+from harness.design import ANSWERS, NEXT_CAPTION, TITLE, intro_text
+from harness.person import message_text
 
 
 class FloorTestCase(WebTestCase):

@@ -12,7 +12,6 @@ import functools
 import http.server
 import os
 import shutil
-import sys
 import tempfile
 import threading
 import unittest
@@ -24,9 +23,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent / "e2e"))
 
-from harness.design import TITLE, intro_text  # noqa: E402
+from harness.design import TITLE, intro_text
 
 LOAD_TIMEOUT = 30
 

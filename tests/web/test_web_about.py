@@ -7,13 +7,13 @@ The links are not followed: the mail link would leave the browser and the
 site link the machine."""
 
 
-from web_person import WebTestCase, main  # noqa: E402  (puts tests/e2e on the path)
-from harness.accessibility import Role, State  # noqa: E402
-from harness.processes import holds_throughout, wait_for  # noqa: E402
-from page_tree import call_on  # noqa: E402
-from harness.design import (ABOUT_OK_CAPTION, ABOUT_TITLE, ANSWERS, DEVELOPER_MAIL,  # noqa: E402
+from harness.web_person import WebTestCase, main
+from harness.accessibility import Role, State
+from harness.processes import holds_throughout, wait_for
+from harness.page_tree import call_on
+from harness.design import (ABOUT_OK_CAPTION, ABOUT_TITLE, ANSWERS, DEVELOPER_MAIL,
                             DEVELOPER_NAME, NEXT_BUTTON, SITE_HOST)
-from harness.person import is_about, message_text  # noqa: E402
+from harness.person import is_about, message_text
 
 LINK_FACTS = """function() {
     return [this.getAttribute("href"), this.getAttribute("target") || "",

@@ -11,9 +11,9 @@ import subprocess
 import tempfile
 from pathlib import Path
 
-from web_person import HERE, WebTestCase, main  # noqa: E402  (puts tests/e2e on the path)
-from browser import SiteServer, copy_site  # noqa: E402
-from harness.design import QUESTION_COUNT  # noqa: E402
+from harness.web_person import WebTestCase, main
+from harness.browser import SiteServer, copy_site
+from harness.design import QUESTION_COUNT
 
 RUN_AXE = """
 const done = arguments[arguments.length - 1];
@@ -22,6 +22,8 @@ axe.run(document, {resultTypes: ["violations"]}).then(result => done(result.viol
            where: v.nodes.map(n => n.target.join(" "))}))), error => done(String(error)));
 """
 PLANTED = '<input type="radio" name="planted">'
+# package.json and its lock file lie beside this file.
+HERE = Path(__file__).resolve().parent
 
 
 def axe_source() -> str:

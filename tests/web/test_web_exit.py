@@ -3,12 +3,12 @@ left is never a blank page: it says that the program has ended and offers to
 start it again, which starts it as from the beginning."""
 
 
-from web_person import WebTestCase, main  # noqa: E402  (puts tests/e2e on the path)
-from harness.accessibility import Role  # noqa: E402
-from harness.pictures import is_dark  # noqa: E402
-from harness.processes import holds_throughout, wait_for  # noqa: E402
-from page_tree import call_on  # noqa: E402
-from harness.person import is_about, is_main, is_message_box  # noqa: E402
+from harness.web_person import WebTestCase, main
+from harness.accessibility import Role
+from harness.pictures import is_dark
+from harness.processes import holds_throughout, wait_for
+from harness.page_tree import call_on
+from harness.person import is_about, is_main, is_message_box
 
 INNER_TEXT = "function() { return this.innerText; }"
 # At which question (from 1), with which answer chosen.

@@ -3,8 +3,8 @@ at the web build in Chromium: the same scenarios, read from the page's
 accessibility tree."""
 
 
-from web_person import WebTestCase, main  # noqa: E402  (puts tests/e2e on the path)
-import test_passes  # noqa: E402
+from harness.web_person import WebTestCase, main
+from e2e import test_passes
 
 
 class Passes(WebTestCase, test_passes.Passes):

@@ -3,11 +3,11 @@ whole pass in which the page never scrolls sideways, every control lies
 inside the screen's width, and no text is smaller than the design's."""
 
 
-from web_person import WebTestCase, main  # noqa: E402  (puts tests/e2e on the path)
-from browser import PHONE_VIEWPORT  # noqa: E402
-from harness.accessibility import Role  # noqa: E402
-from harness.design import ABOUT_OK_CAPTION, ANSWERS, QUESTION_COUNT  # noqa: E402
-from harness.person import is_about  # noqa: E402
+from harness.web_person import WebTestCase, main
+from harness.browser import PHONE_VIEWPORT
+from harness.accessibility import Role
+from harness.design import ABOUT_OK_CAPTION, ANSWERS, QUESTION_COUNT
+from harness.person import is_about
 
 # The design's text is the classic 11-pixel dialog face; nothing on the page
 # may be smaller (a phone may make it larger).

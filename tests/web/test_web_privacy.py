@@ -8,10 +8,10 @@ import tempfile
 from pathlib import Path
 from urllib.parse import urlsplit
 
-from web_person import WebTestCase, main  # noqa: E402  (puts tests/e2e on the path)
-from browser import SiteServer, copy_site, site_dir  # noqa: E402
-from harness.processes import wait_for  # noqa: E402
-from harness.design import QUESTION_COUNT  # noqa: E402
+from harness.web_person import WebTestCase, main
+from harness.browser import SiteServer, copy_site, site_dir
+from harness.processes import wait_for
+from harness.design import QUESTION_COUNT
 
 STORED = """
 const done = arguments[arguments.length - 1];

@@ -8,14 +8,14 @@ About's sentence and links."""
 
 import shutil
 
-from web_person import BrowserPerson, WebTestCase, main  # noqa: E402  (puts tests/e2e on the path)
-from browser import Browser, new_workdir  # noqa: E402
-from harness.processes import wait_for  # noqa: E402
-from harness.design import (ANSWERS, DEVELOPER_NAME, NEXT_CAPTION, QUESTION_COUNT,  # noqa: E402
+from harness.web_person import BrowserPerson, WebTestCase, main
+from harness.browser import Browser, new_workdir
+from harness.processes import wait_for
+from harness.design import (ANSWERS, DEVELOPER_NAME, NEXT_CAPTION, QUESTION_COUNT,
                             SITE_HOST, TITLE, band_of, intro_text, result_texts, score_of,
                             shots_dir)
-from harness.person import session  # noqa: E402
-from test_screen_reader import Orca, heard_question  # noqa: E402
+from harness.person import session
+from e2e.test_screen_reader import Orca, heard_question
 
 _orca = None
 

@@ -4,9 +4,9 @@
 an audio context that is running (a suspended one would be silent)."""
 
 
-from web_person import WebTestCase, main  # noqa: E402  (puts tests/e2e on the path)
-from harness.processes import holds_throughout  # noqa: E402
-from harness.design import QUESTION_COUNT, TONE_HZ, TONE_SECONDS  # noqa: E402
+from harness.web_person import WebTestCase, main
+from harness.processes import holds_throughout
+from harness.design import QUESTION_COUNT, TONE_HZ, TONE_SECONDS
 
 
 class StartTone(WebTestCase):

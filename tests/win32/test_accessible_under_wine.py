@@ -20,7 +20,7 @@ import time
 import unittest
 from pathlib import Path
 
-from wine_session import WINE, WineSession, setting
+from harness.wine_session import WINE, WineSession, setting
 from harness.processes import wait_for
 
 ROLE_SYSTEM_LINK = 0x1E
@@ -31,7 +31,7 @@ HERE = Path(__file__).resolve().parent
 
 
 def title() -> str:
-    header = Path(setting("WIN32_SOURCE_DIR"), "ui", "title.h").read_text(encoding="utf-8")
+    header = Path(setting("E2E_SOURCE_DIR"), "ui", "title.h").read_text(encoding="utf-8")
     line = next(line for line in header.splitlines() if line.startswith(TITLE_DEFINITION))
     return line[len(TITLE_DEFINITION):].strip().strip('"')
 

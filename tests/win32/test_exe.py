@@ -11,7 +11,7 @@ from pathlib import Path
 
 import pefile
 
-SOURCE = Path(os.environ.get("WIN32_SOURCE_DIR") or Path(__file__).resolve().parents[2])
+SOURCE = Path(os.environ.get("E2E_SOURCE_DIR") or Path(__file__).resolve().parents[2])
 PROGRAM = Path(os.environ.get("WIN32_PROGRAM", ""))
 
 RUSSIAN = 0x0419

@@ -22,8 +22,7 @@ import time
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wine_session import copy_prefix, remove_server_folder  # noqa: E402
+from harness.wine_session import copy_prefix, remove_server_folder
 
 TITLE = "Оценка уровня общительности (тест Н.Ю.Варгунцева)"
 INTRO_START = "Вашему вниманию предлагается несколько простых вопросов."

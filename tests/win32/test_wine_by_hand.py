@@ -10,18 +10,16 @@ tests, that fault left the first question standing."""
 
 import re
 import subprocess
-import sys
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
-from harness.processes import run_command, wait_for  # noqa: E402
-from harness.design import (BANDS, POINTS, QUESTION_COUNT, TITLE, band_of, questions,  # noqa: E402
+from harness.processes import run_command, wait_for
+from harness.design import (BANDS, POINTS, QUESTION_COUNT, TITLE, band_of, questions,
                             result_texts, shots_dir)
-from harness.person import is_message_box, message_text  # noqa: E402
-from wine_person import window_node  # noqa: E402
-from wine_session import WineSession  # noqa: E402
+from harness.person import is_message_box, message_text
+from harness.wine_person import window_node
+from harness.wine_session import WineSession
 
 
 class ByHand(unittest.TestCase):

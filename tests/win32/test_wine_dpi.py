@@ -2,18 +2,15 @@
 registry): the program is aware of the DPI and scales its designed layout,
 made at 96, by half as much again, fonts included."""
 
-import sys
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
-from harness.design import (ABOUT_CLIENT_SIZE, ABOUT_OK, ANSWER_GROUP,  # noqa: E402
+from harness.design import (ABOUT_CLIENT_SIZE, ABOUT_OK, ANSWER_GROUP,
                             DEVELOPER_LINK, DEVELOPER_NAME, MAIN_CLIENT_SIZE, NEXT_BUTTON,
                             NEXT_CAPTION, QUESTION_BOX)
-from harness.faces import MOST_CLOSING_UP  # noqa: E402
-from harness.pictures import Rect  # noqa: E402
-from wine_person import WineTestCase, main  # noqa: E402
-from wine_session import screen_rect  # noqa: E402
+from harness.faces import MOST_CLOSING_UP
+from harness.pictures import Rect
+from harness.wine_person import WineTestCase, main
+from harness.wine_session import screen_rect
 
 DPI = 144
 

@@ -6,16 +6,14 @@ Tahoma. Each has its own prefix and display, with fontconfig limited to that
 face's folder. (DejaVu Sans comes after Tahoma, which Wine always has.)"""
 
 import os
-import sys
 import tempfile
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
-import test_faces  # noqa: E402
-from harness.faces import FACE_FOLDERS, fontconfig_file  # noqa: E402
-from wine_person import WineTestCase, main  # noqa: E402
-from wine_session import WineSession  # noqa: E402
+from e2e import test_faces
+from harness.faces import fontconfig_file
+from harness.wine_person import WineTestCase, main
+from harness.wine_session import WineSession
 
 WINE_ALONE = "Wine's own fonts"
 

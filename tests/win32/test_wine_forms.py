@@ -3,21 +3,18 @@ program (the scenarios of tests/e2e/test_exit.py, and the menu by Alt and
 F10), the About dialog with its links, and the font and the drawn captions of
 every control."""
 
-import sys
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
-import test_exit  # noqa: E402
-from test_about import links_escape_then_ok  # noqa: E402
-from harness.faces import MOST_CLOSING_UP  # noqa: E402
-from harness.pictures import Rect, is_dark, is_link_blue  # noqa: E402
-from harness.processes import holds_throughout, wait_for  # noqa: E402
-from harness.design import (ABOUT_CLIENT_SIZE, ABOUT_POSITION, ABOUT_TITLE,  # noqa: E402
+from e2e import test_exit
+from e2e.test_about import links_escape_then_ok
+from harness.faces import MOST_CLOSING_UP
+from harness.pictures import Rect, is_dark, is_link_blue
+from harness.processes import holds_throughout, wait_for
+from harness.design import (ABOUT_CLIENT_SIZE, ABOUT_POSITION, ABOUT_TITLE,
                             DEVELOPER_LINK, DEVELOPER_NAME, MAIN_CLIENT_SIZE, MAIN_POSITION,
                             SITE_HOST, TITLE)
-from wine_person import WineTestCase, main  # noqa: E402
-from wine_session import screen_rect  # noqa: E402
+from harness.wine_person import WineTestCase, main
+from harness.wine_session import screen_rect
 
 RUSSIAN_CHARSET = 204
 # Captions are measured independently of Wine in a face known to have their

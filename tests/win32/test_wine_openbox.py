@@ -2,16 +2,13 @@
 Linux desktop: the start, a whole pass, About and leaving the program (the
 scenarios of tests/e2e), with openbox's frames and close boxes."""
 
-import sys
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
-import test_exit  # noqa: E402
-import test_passes  # noqa: E402
-from harness.processes import wait_for  # noqa: E402
-from harness.design import ABOUT_CLIENT_SIZE, ABOUT_TITLE, MAIN_CLIENT_SIZE  # noqa: E402
-from wine_person import WineTestCase, main  # noqa: E402
+from e2e import test_exit
+from e2e import test_passes
+from harness.processes import wait_for
+from harness.design import ABOUT_CLIENT_SIZE, ABOUT_TITLE, MAIN_CLIENT_SIZE
+from harness.wine_person import WineTestCase, main
 
 
 class OpenboxCase(WineTestCase):

@@ -2,14 +2,11 @@
 Windows build under Wine's virtual desktop: the same scenarios, read through
 the probe."""
 
-import sys
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
-import test_passes  # noqa: E402
-from harness.design import QUESTION_COUNT  # noqa: E402
-from wine_person import WineTestCase, main  # noqa: E402
+from e2e import test_passes
+from harness.design import QUESTION_COUNT
+from harness.wine_person import WineTestCase, main
 
 
 class Passes(WineTestCase, test_passes.Passes):

@@ -12,7 +12,7 @@ by window_probe.exe, kept running and asked for a report whenever needed.
 
 Settings come from CTest: WIN32_PROGRAM (the .exe), WIN32_PROBE
 (window_probe.exe), WIN32_TEMPLATE (a prefix made once by wineboot),
-WIN32_SHOTS_DIR.
+E2E_SHOTS_DIR.
 """
 
 from __future__ import annotations
@@ -22,18 +22,15 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 from pathlib import Path
 from typing import Optional
 
-HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent / "e2e"))
 
-from harness.pictures import Rect  # noqa: E402
-from harness.processes import Processes, run_command, start_xvfb, wait_for  # noqa: E402
-from harness.x11 import Window as XWindow  # noqa: E402
+from .pictures import Rect
+from .processes import Processes, run_command, start_xvfb, wait_for
+from .x11 import Window as XWindow
 
 WINE = "/usr/lib/wine/wine64" if os.path.exists("/usr/lib/wine/wine64") else "wine"
 SCREEN = (1024, 768)

@@ -1,6 +1,6 @@
 """The person of the end-to-end scenarios, at the web build in Chromium.
 
-The scenarios (tests/e2e/person.py and the test files there) read the screen
+The scenarios (harness/person.py, and the test files of tests/e2e) read the screen
 as a tree of accessible objects. Here the same tree is made from Chromium's
 accessibility tree (page_tree.py), so that each scenario is written once and
 runs on the desktop through AT-SPI and on the web through the browser. Input
@@ -10,26 +10,23 @@ is a person's: trusted mouse, touch and key events (browser.py).
 from __future__ import annotations
 
 import shutil
-import sys
 import time
 import unittest
 from pathlib import Path
 from typing import Optional
 
-HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent / "e2e"))
 
-from browser import Browser, SiteServer, new_workdir, site_dir  # noqa: E402
-from harness.accessibility import Node, Role  # noqa: E402
-from harness.pictures import Rect  # noqa: E402
-from harness.processes import DEFAULT_TIMEOUT, WaitTimeout, wait_for  # noqa: E402
-from page_tree import PageTree  # noqa: E402
-from harness.design import (ANSWER_GROUP, NEXT_BUTTON, NEXT_CAPTION,  # noqa: E402
+from .browser import Browser, SiteServer, new_workdir, site_dir
+from .accessibility import Node, Role
+from .pictures import Rect
+from .processes import DEFAULT_TIMEOUT, WaitTimeout, wait_for
+from .page_tree import PageTree
+from .design import (ANSWER_GROUP, NEXT_BUTTON, NEXT_CAPTION,
                             QUESTION_BOX, TONE_HZ, TONE_SECONDS, shots_dir)
-from harness.person import (MainState, Person, ProgramTestCase, is_about, is_main,  # noqa: E402
+from .person import (MainState, Person, ProgramTestCase, is_about, is_main,
                             is_message_box)
 
-TONE_RECORDER = (HERE / "tone_recorder.js").read_text(encoding="utf-8")
+TONE_RECORDER = (Path(__file__).resolve().parent / "tone_recorder.js").read_text(encoding="utf-8")
 # Every refusal of the page's Content-Security-Policy, written down before the
 # page runs: the real page must cause none.
 VIOLATION_RECORDER = """

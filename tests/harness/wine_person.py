@@ -1,7 +1,7 @@
 """The person of the end-to-end scenarios, at the Windows build under Wine.
 
-The scenarios (tests/e2e/harness/person.py and the test files there) read the screen
-as a tree of accessible objects. Here the same tree is made from what
+The scenarios (harness/person.py, and the test files of tests/e2e) read the
+screen as a tree of accessible objects. Here the same tree is made from what
 window_probe.exe reports from inside the Windows session, so that each
 scenario is written once and runs on Linux through AT-SPI and on Windows
 through the probe. Input is the same in both: X events from xdotool.
@@ -16,12 +16,12 @@ import unittest
 from pathlib import Path
 from typing import Optional
 
-from harness.accessibility import Node, Role, State, lines
-from harness.pictures import Image
-from harness.processes import WaitTimeout, wait_for
-from harness.design import ABOUT_TITLE, TITLE, shots_dir
-from harness.person import MainState, Person, ProgramTestCase, is_main, is_message_box
-from wine_session import WineSession, Window, screen_rect
+from .accessibility import Node, Role, State, lines
+from .pictures import Image
+from .processes import WaitTimeout, wait_for
+from .design import ABOUT_TITLE, TITLE, shots_dir
+from .person import MainState, Person, ProgramTestCase, is_main, is_message_box
+from .wine_session import WineSession, Window, screen_rect
 
 # What each window class of the program reads as.
 ROLES = {"ToolkitForm": Role.FRAME, "ToolkitMessage": Role.DIALOG, "#32768": Role.MENU}

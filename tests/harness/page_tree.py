@@ -13,8 +13,8 @@ from __future__ import annotations
 
 from typing import Optional
 
-from harness.accessibility import Node, Role, State
-from harness.pictures import Rect
+from .accessibility import Node, Role, State
+from .pictures import Rect
 
 # Chromium's role names; any other is a plain panel.
 ROLES = {

@@ -24,7 +24,7 @@ import threading
 from pathlib import Path
 from typing import Optional
 
-from harness.pictures import Image
+from .pictures import Image
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"

@@ -1,5 +1,5 @@
-"""The end-to-end harness: a private desktop on which the built program is used
-as a person uses it, one concern to a module:
+"""The harness of the end-to-end tests: a private desktop on which the built
+program is used as a person uses it, one concern to a module:
 
 - processes: starting and ending the desktop's processes, bounded waits;
 - pictures: rectangles, screenshots as pixels, colour predicates;
@@ -10,5 +10,10 @@ as a person uses it, one concern to a module:
 - accessibility: roles, states and the accessible tree, read over AT-SPI;
 - program: one run of the program and what it did;
 - design: what the program should show, and its texts from the sources;
-- person: a person at the program, and the test case that gives one.
+- person: a person at the program, and the test case that gives one;
+- wine_session, wine_person: the same person at the Windows build under Wine;
+- browser, page_tree, web_person: the same person at the web page in Chromium;
+- prepare: makes the Windows or the web build once for its tests.
+
+The tests import it as `harness` with tests/ on PYTHONPATH (harness.cmake).
 """

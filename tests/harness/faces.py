@@ -9,9 +9,9 @@ from __future__ import annotations
 from pathlib import Path
 from typing import Optional
 
-from harness.accessibility import Node
-from harness.design import DEVELOPER_NAME, SITE_HOST
-from harness.pictures import Image, Rect, is_dark, is_link_blue
+from .accessibility import Node
+from .design import DEVELOPER_NAME, SITE_HOST
+from .pictures import Image, Rect, is_dark, is_link_blue
 
 # The most a caption's letters are closed up, in pixels a letter: beyond it
 # letters would touch, and a label grows instead.

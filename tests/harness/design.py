@@ -19,7 +19,8 @@ from typing import Sequence
 from .accessibility import lines
 from .pictures import Rect
 
-E2E_DIR = Path(__file__).resolve().parent.parent
+# The sources this harness is part of: it lies in their tests/harness/.
+SOURCE_DIR = Path(__file__).resolve().parents[2]
 
 # ---------------------------------------------------------------------------
 # Settings
@@ -33,7 +34,7 @@ def program_path() -> Path:
 
 
 def source_dir() -> Path:
-    return Path(os.environ.get("E2E_SOURCE_DIR") or E2E_DIR.parent.parent)
+    return Path(os.environ.get("E2E_SOURCE_DIR") or SOURCE_DIR)
 
 
 def shots_dir() -> Path:
