@@ -200,17 +200,17 @@ void ClickLabel::keyPressEvent(QKeyEvent* event)
 // a keyboard user sees where Tab has brought them; a mouse never focuses it.
 void ClickLabel::paintEvent(QPaintEvent* event)
 {
-    const auto& parts = label_->Native()->drawnParts;
-    if (parts.empty()) {
+    const TControl::Impl& native = *label_->Native();
+    if (native.drawnWhole) {
         QLabel::paintEvent(event);
     } else {
         // A sentence laid out afresh: each part where the line has it.
         QPainter painter(this);
         painter.setFont(font());
         painter.setPen(palette().color(foregroundRole()));
-        for (const auto& [text, left] : parts)
+        for (const auto& [text, left] : native.drawnParts)
             painter.drawText(QRect(left, 0, width() - left, height()), Qt::AlignLeft | Qt::AlignTop,
-                             text);
+                             ToQt(text));
     }
     if (!hasFocus())
         return;
@@ -261,8 +261,8 @@ void SetUpLabel(TControl::Impl& impl)
     impl.relayout = [&impl] {
         if (impl.widget == nullptr)
             return;
-        if (InLine(impl.control))
-            LayOutLines(impl.form);
+        if (InLine(impl))
+            LayOutLines(*impl.form->Native());
         else
             FitCaption(static_cast<QLabel*>(impl.widget.data()));
     };

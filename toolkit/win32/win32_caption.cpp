@@ -49,12 +49,12 @@ void DrawCaption(HDC dc, const TControl& label, POINT at, const RECT& clip)
     SetTextColor(dc, native.TextColor());
     SetBkMode(dc, TRANSPARENT);
 
-    if (!native.drawnParts.empty()) {
+    if (!native.drawnWhole) {
         // A sentence laid out afresh: each part where its line has it.
         for (const auto& [part, left] : native.drawnParts)
-            DrawRun(dc, {at.x + left, at.y}, clip, part, 0.0);
-    } else if (native.inLine) {
-        DrawRun(dc, at, clip, text, native.tightening);
+            DrawRun(dc, {at.x + left, at.y}, clip, Widen(part), 0.0);
+    } else if (native.linePlace) {
+        DrawRun(dc, at, clip, text, native.linePlace->tightening);
     } else {
         // Any other label closes up to fit its room.
         SIZE natural{};
