@@ -17,7 +17,7 @@ std::vector<NativeControl*> FollowersOf(const NativeForm& form, const TControl* 
         if (KeptOf(*control).follows == sentence)
             followers.push_back(&KeptOf(*control));
     std::stable_sort(followers.begin(), followers.end(),
-                     [](const NativeControl* a, const NativeControl* b) { return a->left < b->left; });
+                     [](const auto* a, const auto* b) { return a->left < b->left; });
     return followers;
 }
 

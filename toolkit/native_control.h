@@ -90,9 +90,10 @@ struct NativeControl {
     TLabel* follows = nullptr;  // labels: the sentence whose line this one continues
 
     // Labels of a line, as LayOutLines laid it out last, in the form's pixels
-    // on screen; the designed top stays. A sentence's parts (SplitAtBlankRuns)
-    // and where each starts from its left: drawn whole, as designed, while
-    // no label of the line has moved.
+    // on screen (the designed top stays). For a sentence, each part of its
+    // caption (SplitAtBlankRuns) and where it starts from the sentence's
+    // left; while no label of the line has moved, that is where the caption
+    // drawn whole has it, and it may be drawn whole.
     std::optional<PlacedLabel> linePlace;
     std::vector<std::pair<std::string, int>> drawnParts;
     bool drawnWhole = true;

@@ -223,19 +223,23 @@ void ClickLabel::paintEvent(QPaintEvent* event)
 
 namespace {
 
+// The label's font as the widget has it, its letters closed up by
+// `tightening` pixels each.
+QFont ClosedUp(const QWidget* label, double tightening)
+{
+    QFont font = label->font();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, tightening > 0 ? -tightening : 0);
+    return font;
+}
+
 // Labels are laid out for the designed face. A stand-in face may run a few
 // pixels wider; rather than cut the caption off, close up its letters, by at
 // most a quarter of a pixel each, until it fits the designed width.
-void FitCaption(QLabel* label)
+void FitCaption(TControl::Impl& impl)
 {
-    QFont font = label->font();
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
-    const QString text = label->text();
-    const double tightening = LetterTightening(QFontMetrics(font).horizontalAdvance(text),
-                                               label->width(), std::size_t(text.size()));
-    if (tightening > 0)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, -tightening);
-    label->setFont(font);
+    const double tightening =
+        LetterTightening(impl.TextWidth(impl.text), impl.width, LetterCount(impl.text));
+    impl.widget->setFont(ClosedUp(impl.widget, tightening));
 }
 
 // A label is a tab stop only where it is asked to be; Tab alone reaches it.
@@ -264,7 +268,7 @@ void SetUpLabel(TControl::Impl& impl)
         if (InLine(impl))
             LayOutLines(*impl.form->Native());
         else
-            FitCaption(static_cast<QLabel*>(impl.widget.data()));
+            FitCaption(impl);
     };
     impl.apply = [&impl](ControlProperty property) {
         if (property == ControlProperty::text) {
@@ -279,6 +283,25 @@ void SetUpLabel(TControl::Impl& impl)
 }
 
 }  // namespace
+
+// Lines of labels: measured in the faces on screen, placed where the toolkit
+// lays them out (see LayOutLines).
+int TControl::Impl::TextWidth(const std::string& text) const
+{
+    return QFontMetrics(ClosedUp(widget, 0)).horizontalAdvance(ToQt(text));
+}
+
+int TControl::Impl::LineHeight() const
+{
+    return QFontMetrics(ClosedUp(widget, 0)).height();
+}
+
+void TControl::Impl::PlaceInLine()
+{
+    widget->setFont(ClosedUp(widget, linePlace->tightening));
+    widget->setGeometry(linePlace->left, top, linePlace->width, linePlace->height);
+    widget->update();
+}
 
 std::unique_ptr<NativeControl> MakeNativeControl(ControlKind kind, TControl* control, TForm* form)
 {

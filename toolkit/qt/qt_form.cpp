@@ -57,6 +57,14 @@ void TForm::Impl::Make()
     LayOutLines(*this);
 }
 
+void TForm::Impl::WidenClient(int width)
+{
+    if (width != client->width()) {
+        client->setFixedSize(width, clientHeight);
+        window->layout()->activate();
+    }
+}
+
 void TForm::Impl::Apply(FormProperty property)
 {
     switch (property) {
