@@ -32,6 +32,11 @@ void MakeNative(TControl* control)
     MakeOnce(*control->native_);
 }
 
+NativeControl& KeptOf(const TControl& control)
+{
+    return *control.native_;
+}
+
 void TControl::SetBounds(int left, int top, int width, int height)
 {
     native_->left = left;

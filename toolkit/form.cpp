@@ -22,6 +22,11 @@ void MakeNative(TForm* form)
     MakeOnce(*form->native_);
 }
 
+NativeForm& KeptOf(const TForm& form)
+{
+    return *form.native_;
+}
+
 void TForm::SetCaption(const std::string& caption)
 {
     Keep(*native_, native_->caption, caption, FormProperty::caption);

@@ -7,10 +7,12 @@
 
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
+#include "toolkit/line_layout.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace toolkit {
@@ -56,6 +58,14 @@ struct NativeControl {
     // The item of a made radio group that is chosen now: the person may have
     // picked one.
     virtual std::int32_t ChosenItem() const { return itemIndex; }
+    // Labels of a line (see LayOutLines), made: the width of a text in the
+    // label's face on screen, its letters not closed up, and the face's
+    // height, in the form's pixels on screen.
+    virtual int TextWidth(const std::string& text) const = 0;
+    virtual int LineHeight() const = 0;
+    // Shows the label where its line has put it (linePlace, and for its
+    // sentence drawnParts).
+    virtual void PlaceInLine() = 0;
 
     const ControlKind kind;
     TControl* const control;
@@ -78,6 +88,15 @@ struct NativeControl {
     std::int32_t itemIndex = -1;
     bool tabStop = false;       // labels: reached by Tab, pressed by Enter and Space
     TLabel* follows = nullptr;  // labels: the sentence whose line this one continues
+
+    // Labels of a line, as LayOutLines laid it out last, in the form's pixels
+    // on screen (the designed top stays). For a sentence, each part of its
+    // caption (SplitAtBlankRuns) and where it starts from the sentence's
+    // left; while no label of the line has moved, that is where the caption
+    // drawn whole has it, and it may be drawn whole.
+    std::optional<PlacedLabel> linePlace;
+    std::vector<std::pair<std::string, int>> drawnParts;
+    bool drawnWhole = true;
 };
 
 // The backend's native side of a new control of this kind.
@@ -107,6 +126,11 @@ struct NativeForm {
     // widened.
     virtual int MadeClientWidth() const = 0;
     virtual int MadeClientHeight() const = 0;
+    // The form's pixels on screen for designed ones.
+    virtual int OnScreen(int designed) const { return designed; }
+    // Gives the made window's client area the width its lines of labels
+    // need, on screen: the designed one, or more.
+    virtual void WidenClient(int width) = 0;
     virtual void Show() = 0;
     virtual bool Visible() const = 0;
     virtual TModalResult ShowModal() = 0;
@@ -130,6 +154,17 @@ struct NativeForm {
 };
 
 std::unique_ptr<NativeForm> MakeNativeForm(TForm* form);
+
+// The kept values behind a form and a control.
+NativeForm& KeptOf(const TForm& form);
+NativeControl& KeptOf(const TControl& control);
+
+// Lays out every line of labels of a made form (see TLabel::SetFollows) in
+// the faces on screen, and widens its client area where a line needs it. A
+// line waits until all its labels are made.
+void LayOutLines(NativeForm& form);
+// Whether a label is part of a line, which LayOutLines places.
+bool InLine(const NativeControl& label);
 
 // Whether the backend makes each form's and control's native side as soon as
 // they are created (a page's elements cost nothing to keep), rather than at

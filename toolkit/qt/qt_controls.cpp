@@ -200,17 +200,17 @@ void ClickLabel::keyPressEvent(QKeyEvent* event)
 // a keyboard user sees where Tab has brought them; a mouse never focuses it.
 void ClickLabel::paintEvent(QPaintEvent* event)
 {
-    const auto& parts = label_->Native()->drawnParts;
-    if (parts.empty()) {
+    const TControl::Impl& native = *label_->Native();
+    if (native.drawnWhole) {
         QLabel::paintEvent(event);
     } else {
         // A sentence laid out afresh: each part where the line has it.
         QPainter painter(this);
         painter.setFont(font());
         painter.setPen(palette().color(foregroundRole()));
-        for (const auto& [text, left] : parts)
+        for (const auto& [text, left] : native.drawnParts)
             painter.drawText(QRect(left, 0, width() - left, height()), Qt::AlignLeft | Qt::AlignTop,
-                             text);
+                             ToQt(text));
     }
     if (!hasFocus())
         return;
@@ -223,19 +223,23 @@ void ClickLabel::paintEvent(QPaintEvent* event)
 
 namespace {
 
+// The label's font as the widget has it, its letters closed up by
+// `tightening` pixels each.
+QFont ClosedUp(const QWidget* label, double tightening)
+{
+    QFont font = label->font();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, tightening > 0 ? -tightening : 0);
+    return font;
+}
+
 // Labels are laid out for the designed face. A stand-in face may run a few
 // pixels wider; rather than cut the caption off, close up its letters, by at
 // most a quarter of a pixel each, until it fits the designed width.
-void FitCaption(QLabel* label)
+void FitCaption(TControl::Impl& impl)
 {
-    QFont font = label->font();
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
-    const QString text = label->text();
-    const double tightening = LetterTightening(QFontMetrics(font).horizontalAdvance(text),
-                                               label->width(), std::size_t(text.size()));
-    if (tightening > 0)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, -tightening);
-    label->setFont(font);
+    const double tightening =
+        LetterTightening(impl.TextWidth(impl.text), impl.width, LetterCount(impl.text));
+    impl.widget->setFont(ClosedUp(impl.widget, tightening));
 }
 
 // A label is a tab stop only where it is asked to be; Tab alone reaches it.
@@ -261,10 +265,10 @@ void SetUpLabel(TControl::Impl& impl)
     impl.relayout = [&impl] {
         if (impl.widget == nullptr)
             return;
-        if (InLine(impl.control))
-            LayOutLines(impl.form);
+        if (InLine(impl))
+            LayOutLines(*impl.form->Native());
         else
-            FitCaption(static_cast<QLabel*>(impl.widget.data()));
+            FitCaption(impl);
     };
     impl.apply = [&impl](ControlProperty property) {
         if (property == ControlProperty::text) {
@@ -279,6 +283,25 @@ void SetUpLabel(TControl::Impl& impl)
 }
 
 }  // namespace
+
+// Lines of labels: measured in the faces on screen, placed where the toolkit
+// lays them out (see LayOutLines).
+int TControl::Impl::TextWidth(const std::string& text) const
+{
+    return QFontMetrics(ClosedUp(widget, 0)).horizontalAdvance(ToQt(text));
+}
+
+int TControl::Impl::LineHeight() const
+{
+    return QFontMetrics(ClosedUp(widget, 0)).height();
+}
+
+void TControl::Impl::PlaceInLine()
+{
+    widget->setFont(ClosedUp(widget, linePlace->tightening));
+    widget->setGeometry(linePlace->left, top, linePlace->width, linePlace->height);
+    widget->update();
+}
 
 std::unique_ptr<NativeControl> MakeNativeControl(ControlKind kind, TControl* control, TForm* form)
 {

@@ -54,7 +54,15 @@ void TForm::Impl::Make()
     layout->activate();  // fixes the frame's size at once
     for (TControl* control : controls)
         MakeNative(control);
-    LayOutLines(form);
+    LayOutLines(*this);
+}
+
+void TForm::Impl::WidenClient(int width)
+{
+    if (width != client->width()) {
+        client->setFixedSize(width, clientHeight);
+        window->layout()->activate();
+    }
 }
 
 void TForm::Impl::Apply(FormProperty property)
@@ -69,7 +77,7 @@ void TForm::Impl::Apply(FormProperty property)
     case FormProperty::clientSize:
         client->setFixedSize(clientWidth, clientHeight);
         window->layout()->activate();
-        LayOutLines(form);
+        LayOutLines(*this);
         break;
     case FormProperty::borderStyle:
     case FormProperty::borderIcons:

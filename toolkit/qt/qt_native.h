@@ -28,7 +28,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace toolkit {
@@ -72,6 +71,7 @@ struct TForm::Impl : NativeForm {
     void Apply(FormProperty property) override;
     int MadeClientWidth() const override { return client->width(); }
     int MadeClientHeight() const override { return client->height(); }
+    void WidenClient(int width) override;
     void Show() override;
     bool Visible() const override { return window != nullptr && window->isVisible(); }
     TModalResult ShowModal() override;
@@ -101,6 +101,9 @@ struct TControl::Impl : NativeControl {
     void Apply(ControlProperty property) override;
     void Focus() override;
     std::int32_t ChosenItem() const override;
+    int TextWidth(const std::string& text) const override;
+    int LineHeight() const override;
+    void PlaceInLine() override;
 
     // Makes the kind's widget from the kept values, as a child of parent.
     std::function<QWidget*(QWidget* parent)> make;
@@ -114,8 +117,6 @@ struct TControl::Impl : NativeControl {
     std::function<void()> relayout;
     QButtonGroup* buttons = nullptr;  // radio groups only
     QObject* arrows = nullptr;        // radio groups: turns arrow keys into picks
-    // A sentence laid out afresh: each part of its caption and where it is drawn.
-    std::vector<std::pair<QString, int>> drawnParts;
     ~Impl() override { delete widget.data(); }
 };
 
@@ -131,12 +132,6 @@ void InstallAccessibility();
 // Makes the labels of a window, shown just now, known to assistive
 // technology as they are now.
 void AnnounceShown(QWidget* window);
-
-// Lays out every line of labels of a form's made window (see TLabel::SetFollows)
-// for the faces on screen, and widens the client area where a line needs it.
-void LayOutLines(TForm* form);
-// Whether a label is part of a line, which LayOutLines places.
-bool InLine(const TControl* label);
 
 // The widget of a TLabel: it raises the label's OnClick, and is a link
 // exactly while the label has a handler.

@@ -4,8 +4,6 @@
 #include "toolkit/caption_fit.h"
 #include "toolkit/line_layout.h"
 
-#include <algorithm>
-
 #include <emscripten/emscripten.h>
 
 // clang-format off
@@ -48,12 +46,17 @@ EM_JS(void, web_set_link, (int label, const char* address), {
 });
 EM_JS(void, web_set_tab_stop, (int label, bool tabStop), { Page.setTabStop(label, tabStop); });
 EM_JS(void, web_set_follows, (int label, int text), { Page.setFollows(label, text); });
-EM_JS(void, web_clear_line, (int label), { Page.clearLine(label); });
-EM_JS(void, web_draw_line_part, (int label, const char* words, int follower), {
-    Page.drawLinePart(label, UTF8ToString(words), follower);
+EM_JS(int, web_text_width, (int label, const char* text), {
+    return Page.textWidth(label, UTF8ToString(text));
 });
-EM_JS(int, web_line_right, (int label), { return Page.lineRight(label); });
-EM_JS(int, web_natural_width, (int label), { return Page.naturalWidth(label); });
+EM_JS(int, web_line_height, (int label), { return Page.lineHeight(label); });
+EM_JS(void, web_clear_line, (int label), { Page.clearLine(label); });
+EM_JS(void, web_draw_line_part, (int label, const char* words, int left), {
+    Page.drawLinePart(label, UTF8ToString(words), left);
+});
+EM_JS(void, web_place_in_line, (int label, int left, int top, int width, int height, double px), {
+    Page.placeInLine(label, left, top, width, height, px);
+});
 EM_JS(void, web_set_letter_spacing, (int label, double px), { Page.setLetterSpacing(label, px); });
 // clang-format on
 
@@ -77,55 +80,16 @@ std::string LinkAddress(TLabel* label)
 // most a quarter of a pixel each, until it fits the designed width.
 void FitCaption(const TControl::Impl& impl)
 {
-    std::size_t letters = 0;
-    for (unsigned char byte : impl.text)
-        letters += (byte & 0xC0) != 0x80;  // one for each character's first byte
-    const double tightening = LetterTightening(web_natural_width(impl.handle), impl.width, letters);
+    const double tightening =
+        LetterTightening(impl.TextWidth(impl.text), impl.width, LetterCount(impl.text));
     web_set_letter_spacing(impl.handle, -tightening);
 }
 
-// The form widens where the line, in the face the browser has, runs on
-// past its designed end, keeping the margin the design leaves after it.
-void WidenForLine(const TControl::Impl& line)
+// A change to a label of a form on the page may move every label of its line.
+void RelayOutLine(const TControl::Impl& impl)
 {
-    TForm& form = *line.form;
-    const int needed =
-        NeededClientWidth(form.ClientWidth(), line.lineDesignedRight, web_line_right(line.handle));
-    if (needed != form.ClientWidth())
-        form.SetClientSize(needed, form.ClientHeight());
-}
-
-// The labels that continue a sentence's line, by their designed left.
-std::vector<const TControl::Impl*> FollowersOf(const TControl::Impl& sentence)
-{
-    std::vector<const TControl::Impl*> followers;
-    for (const TControl* control : sentence.form->Native()->controls)
-        if (control->Native()->follows == sentence.control)
-            followers.push_back(control->Native());
-    std::stable_sort(followers.begin(), followers.end(),
-                     [](const auto* a, const auto* b) { return a->left < b->left; });
-    return followers;
-}
-
-// Draws a sentence's line anew, cut as every backend cuts it: each follower
-// in place of a run of blanks, after the part before it and its blank, and
-// the rest after the end, a blank apart. The browser lays the line out.
-void DrawLine(const TControl::Impl& sentence)
-{
-    const std::vector<const TControl::Impl*> followers = FollowersOf(sentence);
-    const std::vector<CaptionPart> parts = SplitAtBlankRuns(sentence.text);
-    std::size_t next = 0;
-    web_clear_line(sentence.handle);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        std::string words = sentence.text.substr(parts[i].begin, parts[i].length);
-        const bool followed = i + 1 < parts.size() && next < followers.size();
-        if (!followed && i + 1 < parts.size())
-            words.pop_back();  // the run's blank, with no label after it
-        web_draw_line_part(sentence.handle, words.c_str(),
-                           followed ? followers[next++]->handle : 0);
-    }
-    for (; next < followers.size(); ++next)
-        web_draw_line_part(sentence.handle, " ", followers[next]->handle);
+    if (impl.kind == ControlKind::label && impl.form->Native()->open && InLine(impl))
+        LayOutLines(*impl.form->Native());
 }
 
 template <class Control>
@@ -177,11 +141,9 @@ void TControl::Impl::Make()
         shown = [this] {
             auto* label = static_cast<TLabel*>(control);
             web_set_link(handle, label->OnClick ? LinkAddress(label).c_str() : "");
-            // A line of labels is laid out by the browser, never closed up.
-            if (lineDesignedRight == 0 && follows == nullptr)
+            // A line of labels is laid out once all of them are shown.
+            if (!InLine(*this))
                 FitCaption(*this);
-            else if (lineDesignedRight != 0)
-                WidenForLine(*this);
         };
         break;
     }
@@ -192,6 +154,7 @@ void TControl::Impl::Apply(ControlProperty property)
     switch (property) {
     case ControlProperty::bounds:
         web_set_bounds(handle, left, top, width, height);
+        RelayOutLine(*this);
         break;
     case ControlProperty::enabled:
         web_set_enabled(handle, enabled);
@@ -201,6 +164,7 @@ void TControl::Impl::Apply(ControlProperty property)
         break;
     case ControlProperty::font:
         web::ApplyFont(handle, *font);
+        RelayOutLine(*this);
         break;
     case ControlProperty::accessibleName:
         web_set_accessible_name(handle, accessibleName.c_str());
@@ -215,8 +179,7 @@ void TControl::Impl::Apply(ControlProperty property)
             web_set_button_caption(handle, text.c_str());
         else
             web_set_label_caption(handle, text.c_str());
-        if (kind == ControlKind::label && !FollowersOf(*this).empty())
-            DrawLine(*this);
+        RelayOutLine(*this);
         break;
     case ControlProperty::wordWrap:
         web_set_word_wrap(handle, wordWrap);
@@ -236,15 +199,34 @@ void TControl::Impl::Apply(ControlProperty property)
     case ControlProperty::tabStop:
         web_set_tab_stop(handle, tabStop);
         break;
-    case ControlProperty::follows: {
-        Impl& line = *follows->Native();
-        line.lineDesignedRight =
-            std::max({line.lineDesignedRight, line.left + line.width, left + width});
-        web_set_follows(handle, line.handle);
-        DrawLine(line);
+    case ControlProperty::follows:
+        web_set_follows(handle, follows->Native()->handle);
+        RelayOutLine(*this);
         break;
     }
+}
+
+int TControl::Impl::TextWidth(const std::string& text) const
+{
+    return web_text_width(handle, text.c_str());
+}
+
+int TControl::Impl::LineHeight() const
+{
+    return web_line_height(handle);
+}
+
+// A sentence is drawn part by part even as designed, so that the labels
+// that follow it stand among its parts in the order the line is read.
+void TControl::Impl::PlaceInLine()
+{
+    if (follows == nullptr) {
+        web_clear_line(handle);
+        for (const auto& [words, partLeft] : drawnParts)
+            web_draw_line_part(handle, words.c_str(), partLeft);
     }
+    web_place_in_line(handle, linePlace->left, top, linePlace->width, linePlace->height,
+                      -linePlace->tightening);
 }
 
 void TControl::Impl::Focus()

@@ -203,16 +203,14 @@
         const control = objects[handle];
         control.caption = caption;
         if (control.followers)
-            return;  // its line is drawn anew (drawLinePart)
+            return;  // its line is drawn anew, part by part (drawLinePart)
         control.text.textContent = caption;
         if (control.link)
             control.link.textContent = caption;
     }
 
     // A label that follows another's text goes into that text's own line,
-    // which the browser lays out in whatever face it has: each follower in
-    // place of a run of blanks, one blank after the words before it, and the
-    // rest after the text's end. No caption then covers another.
+    // among its parts (placeInLine), so that the line is read as it is seen.
     function setFollows(handle, textHandle) {
         const follower = objects[handle];
         const sentence = objects[textHandle];
@@ -220,29 +218,62 @@
         sentence.followers.push(follower);
         follower.follows = sentence;
         sentence.element.classList.add('line');
-        follower.element.classList.add('follower');
     }
 
-    // The line is drawn part by part as the toolkit cuts it (SplitAtBlankRuns):
-    // each part's words, then the label that lies over the run of blanks
-    // after them, if any (0 for none).
+    // The toolkit lays a line out (LayOutLines) from the widths measured
+    // here, in the face the browser has given each label, its letters not
+    // closed up.
+    const measuring = document.createElement('canvas').getContext('2d');
+
+    function measuredIn(handle) {
+        const control = objects[handle];
+        const style = getComputedStyle(control.link || control.text);
+        measuring.font = [style.fontStyle, style.fontWeight, style.fontSize, style.fontFamily]
+            .join(' ');
+        return measuring;
+    }
+
+    function textWidth(handle, text) {
+        return Math.ceil(measuredIn(handle).measureText(text).width);
+    }
+
+    // From the top of the face's ascent to the bottom of its descent.
+    function lineHeight(handle) {
+        const metrics = measuredIn(handle).measureText(' ');
+        return Math.ceil(metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent);
+    }
+
+    // A sentence's line is drawn anew part by part (SplitAtBlankRuns), each
+    // at its left from the sentence's.
     function clearLine(handle) {
         objects[handle].text.replaceChildren();
     }
 
-    function drawLinePart(handle, words, followerHandle) {
+    function drawLinePart(handle, words, left) {
         const sentence = objects[handle];
         const part = make('span', 'line-part', sentence.text);
         part.textContent = words;
-        if (followerHandle)
-            sentence.text.append(objects[followerHandle].element);
+        part.lineLeft = left;
+        Page.setDesign(part, ['left'], [left]);
         hideShownText(sentence);
     }
 
-    // Where a line of labels ends, from its form's left edge.
-    function lineRight(handle) {
+    // A label of a line goes where the toolkit has laid it out, from its
+    // form's left edge; a follower lies inside its sentence, after the parts
+    // before it, and is placed from the sentence's own corner.
+    function placeInLine(handle, left, top, width, height, letterSpacing) {
         const control = objects[handle];
-        return control.left + Math.ceil(control.element.getBoundingClientRect().width);
+        const sentence = control.follows;
+        if (sentence) {
+            const next = Array.from(sentence.text.querySelectorAll(':scope > .line-part'))
+                .find((part) => sentence.left + part.lineLeft > left);
+            sentence.text.insertBefore(control.element, next || null);
+            left -= sentence.left;
+            top -= sentence.top;
+        }
+        Page.setDesign(control.element, ['left', 'top', 'width', 'height'],
+                       [left, top, width, height]);
+        setLetterSpacing(handle, letterSpacing);
     }
 
     // Tab reaches a label only where it is asked to (see cycleFocus); a
@@ -306,16 +337,6 @@
         return wasFollowed;
     }
 
-    // The caption's own width in its face, as if no letter were closed up.
-    function naturalWidth(handle) {
-        const control = objects[handle];
-        const shown = control.link || control.text;
-        shown.style.letterSpacing = '0px';
-        const range = document.createRange();
-        range.selectNodeContents(shown);
-        return Math.ceil(range.getBoundingClientRect().width);
-    }
-
     function setLetterSpacing(handle, px) {
         const control = objects[handle];
         (control.link || control.text).style.letterSpacing = px ? px + 'px' : '';
@@ -325,8 +346,7 @@
         destroyControl, setBounds, setEnabled, setTabOrder, setAccessibleName,
         setAccessibleDescription, createMemo, setMemoText, memoText, setWordWrap, setScrollBars,
         setReadOnly, createButton, setButtonCaption, createRadioGroup, clearRadioItems,
-        addRadioItem, setItemIndex, itemIndex, createLabel, setLabelCaption, setFollows, clearLine,
-        drawLinePart, lineRight,
-        setTabStop, setLink, takeFollowed, naturalWidth, setLetterSpacing,
+        addRadioItem, setItemIndex, itemIndex, createLabel, setLabelCaption, setFollows, textWidth,
+        lineHeight, clearLine, drawLinePart, placeInLine, setTabStop, setLink, takeFollowed, setLetterSpacing,
     });
 })();

@@ -65,7 +65,10 @@ void TForm::Impl::Apply(FormProperty property)
         web_set_form_position(handle, left, top);
         break;
     case FormProperty::clientSize:
+        shownClientWidth = clientWidth;
         web_set_client_size(handle, clientWidth, clientHeight);
+        if (open)
+            LayOutLines(*this);
         break;
     // A page has no window frames to resize or minimise: every form keeps
     // its designed size, and only its own commands close it.
@@ -96,6 +99,16 @@ void TForm::Impl::Show()
             web::MakeTextReadable(native.handle, *native.font);
         if (native.shown)
             native.shown();
+    }
+    // In the faces the browser has, with the links made (shown).
+    LayOutLines(*this);
+}
+
+void TForm::Impl::WidenClient(int width)
+{
+    if (width != shownClientWidth) {
+        shownClientWidth = width;
+        web_set_client_size(handle, width, clientHeight);
     }
 }
 

@@ -74,14 +74,16 @@ struct TForm::Impl : NativeForm {
 
     void Make() override;
     void Apply(FormProperty property) override;
-    int MadeClientWidth() const override { return clientWidth; }
+    int MadeClientWidth() const override { return shownClientWidth; }
     int MadeClientHeight() const override { return clientHeight; }
     void Show() override;
     bool Visible() const override { return open; }
     TModalResult ShowModal() override;
     void Close() override;
+    void WidenClient(int width) override;
 
     web::Handle handle = 0;
+    int shownClientWidth = -1;  // the designed width, or what its lines need
     bool modal = false;
     bool open = false;
 
@@ -97,13 +99,13 @@ struct TControl::Impl : NativeControl {
     void Apply(ControlProperty property) override;
     void Focus() override;
     std::int32_t ChosenItem() const override;
+    int TextWidth(const std::string& text) const override;
+    int LineHeight() const override;
+    void PlaceInLine() override;
     // Radio groups: puts the kept items on the page, none chosen.
     void ApplyItems();
 
     web::Handle handle = 0;
-    // Labels of a line (TLabel::SetFollows): for the text a follower
-    // continues, where the line's designed labels end.
-    int lineDesignedRight = 0;
     // Run when the form has just been put on the page, before it takes input.
     std::function<void()> shown;
 };

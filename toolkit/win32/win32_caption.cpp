@@ -1,5 +1,6 @@
 // Labels draw their one line themselves, so that a caption laid out for the
-// designed face keeps to its designed width in whatever face stands in.
+// designed face keeps to its designed width in whatever face stands in; and
+// they measure themselves for the line of labels they are in.
 #include "win32_native.h"
 
 #include "toolkit/caption_fit.h"
@@ -49,12 +50,12 @@ void DrawCaption(HDC dc, const TControl& label, POINT at, const RECT& clip)
     SetTextColor(dc, native.TextColor());
     SetBkMode(dc, TRANSPARENT);
 
-    if (!native.drawnParts.empty()) {
+    if (!native.drawnWhole) {
         // A sentence laid out afresh: each part where its line has it.
         for (const auto& [part, left] : native.drawnParts)
-            DrawRun(dc, {at.x + left, at.y}, clip, part, 0.0);
-    } else if (native.inLine) {
-        DrawRun(dc, at, clip, text, native.tightening);
+            DrawRun(dc, {at.x + left, at.y}, clip, Widen(part), 0.0);
+    } else if (native.linePlace) {
+        DrawRun(dc, at, clip, text, native.linePlace->tightening);
     } else {
         // Any other label closes up to fit its room.
         SIZE natural{};
@@ -66,7 +67,45 @@ void DrawCaption(HDC dc, const TControl& label, POINT at, const RECT& clip)
     SelectObject(dc, previous);
 }
 
+// Measures with the label's font in a device context of its form.
+template <class Measure>
+int Measured(const TControl::Impl& label, Measure measure)
+{
+    HWND window = label.form->Native()->hwnd;
+    HDC dc = GetDC(window);
+    HGDIOBJ previous = SelectObject(dc, label.Font());
+    const int measured = measure(dc);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return measured;
+}
+
 }  // namespace
+
+int TControl::Impl::TextWidth(const std::string& text) const
+{
+    const std::wstring wide = Widen(text);
+    return Measured(*this, [&](HDC dc) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, wide.c_str(), int(wide.size()), &size);
+        return int(size.cx);
+    });
+}
+
+int TControl::Impl::LineHeight() const
+{
+    return Measured(*this, [](HDC dc) {
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        return int(metrics.tmHeight);
+    });
+}
+
+void TControl::Impl::PlaceInLine()
+{
+    Place();
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
 
 // Labels may overlap, as when one leaves blanks for another to show a link
 // in: each draws the captions of all labels over its room, in the order they

@@ -177,7 +177,12 @@ void TControl::Impl::ApplyFont()
 
 RECT TControl::Impl::PlacedRect() const
 {
-    return inLine ? lineRect : Scaled(Bounds(), form->Native()->dpi);
+    const int dpi = form->Native()->dpi;
+    if (!linePlace)
+        return Scaled(Bounds(), dpi);
+    const int lineTop = Scaled(top, dpi);
+    return {linePlace->left, lineTop, linePlace->left + linePlace->width,
+            lineTop + linePlace->height};
 }
 
 void TControl::Impl::Place()

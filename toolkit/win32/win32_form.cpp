@@ -273,6 +273,14 @@ void TForm::Impl::ApplyFrame()
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
+void TForm::Impl::WidenClient(int width)
+{
+    if (width != lineClientWidth) {
+        lineClientWidth = width;
+        ApplyFrame();
+    }
+}
+
 // The form's ground: a system colour follows the desktop's scheme.
 void TForm::Impl::ApplyBackground()
 {

@@ -16,7 +16,6 @@
 
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace toolkit {
@@ -73,6 +72,9 @@ struct TControl::Impl : NativeControl {
     void Make() override;
     void Apply(ControlProperty property) override;
     void Focus() override;
+    int TextWidth(const std::string& text) const override;
+    int LineHeight() const override;
+    void PlaceInLine() override;
     // Passes the focus on when it leaves with the control's enabling.
     void ApplyEnabled();
 
@@ -88,13 +90,6 @@ struct TControl::Impl : NativeControl {
     COLORREF TextColor() const { return ToTextColorRef(font ? font->Color : form->Font().Color); }
     // Raises the control's OnClick.
     void Click() const;
-    // Labels of a line (see LayOutLines), at the form's DPI: where the line
-    // puts the label, how much it closes up its letters, and for a sentence
-    // drawn in parts, each part and where it starts.
-    bool inLine = false;
-    RECT lineRect{};
-    double tightening = 0.0;
-    std::vector<std::pair<std::wstring, int>> drawnParts;
 
     RECT Bounds() const { return {left, top, left + width, top + height}; }
     void MakeItems();
@@ -123,6 +118,8 @@ struct TForm::Impl : NativeForm {
     void Apply(FormProperty property) override;
     int MadeClientWidth() const override;
     int MadeClientHeight() const override;
+    int OnScreen(int designed) const override { return Scaled(designed, dpi); }
+    void WidenClient(int width) override;
     void Show() override;
     bool Visible() const override;
     TModalResult ShowModal() override;
@@ -181,11 +178,6 @@ struct TMainMenu::Impl {
     HWND window = nullptr;  // the form showing it
     ~Impl();
 };
-
-// Lays out every line of labels of a form whose window is made (see
-// TLabel::SetFollows) in the face on screen, at the form's DPI, and widens its
-// client area where a line needs it.
-void LayOutLines(TForm::Impl& form);
 
 // Draws an owner-drawn label: its caption in its font and colour, closed up
 // to fit its designed width when the face runs wider.

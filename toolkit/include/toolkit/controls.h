@@ -61,6 +61,7 @@ protected:
 
 private:
     friend void MakeNative(TControl* control);
+    friend NativeControl& KeptOf(const TControl& control);
 
     std::unique_ptr<NativeControl> native_;
     TForm* parent_;

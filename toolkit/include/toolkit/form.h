@@ -60,6 +60,7 @@ public:
 
 private:
     friend void MakeNative(TForm* form);
+    friend NativeForm& KeptOf(const TForm& form);
     friend class TControl;
 
     std::unique_ptr<NativeForm> native_;
