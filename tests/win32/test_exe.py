@@ -1,7 +1,8 @@
 """The release .exe as Windows reads it, read back with Debian's python3-pefile
-(a reader that is not ours): its size, that it is stripped, what it imports,
-its version resource field by field, its manifest, and the language its
-resources are filed under."""
+(a reader that is not ours): its size, that it is stripped, that Windows may
+move it and keeps its data from running, what it imports, its version
+resource field by field, its manifest, and the language its resources are
+filed under."""
 
 import os
 import re
@@ -59,6 +60,23 @@ class ReleaseExe(unittest.TestCase):
         self.assertEqual(self.pe.FILE_HEADER.PointerToSymbolTable, 0, "no symbol table")
         self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem,
                          pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"])
+
+    def test_aslr_and_dep(self):
+        # Without its relocations the loader cannot move the image, whatever
+        # the flags say.
+        self.assertFalse(self.pe.FILE_HEADER.Characteristics
+                         & pefile.IMAGE_CHARACTERISTICS["IMAGE_FILE_RELOCS_STRIPPED"],
+                         "relocations stripped")
+        directory = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[
+            pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_BASERELOC"]]
+        self.assertGreater(directory.Size, 0, "a base relocation directory")
+        blocks = getattr(self.pe, "DIRECTORY_ENTRY_BASERELOC", [])
+        self.assertGreater(sum(len(block.entries) for block in blocks), 0, "relocations in it")
+
+        flags = self.pe.OPTIONAL_HEADER.DllCharacteristics
+        for name in ("DYNAMIC_BASE", "HIGH_ENTROPY_VA", "NX_COMPAT"):
+            self.assertTrue(flags & pefile.DLL_CHARACTERISTICS[f"IMAGE_DLLCHARACTERISTICS_{name}"],
+                            f"{name} in DllCharacteristics 0x{flags:04x}")
 
     def test_imports_only_windows_system_dlls(self):
         imports = {entry.dll.decode().lower(): {i.name.decode() for i in entry.imports if i.name}
