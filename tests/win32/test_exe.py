@@ -14,6 +14,8 @@ import pefile
 
 SOURCE = Path(os.environ.get("E2E_SOURCE_DIR") or Path(__file__).resolve().parents[2])
 PROGRAM = Path(os.environ.get("WIN32_PROGRAM", ""))
+# The developer's name as the build was configured with it.
+DEVELOPER_NAME = os.environ.get("WIN32_DEVELOPER_NAME", "")
 
 RUSSIAN = 0x0419
 CODE_PAGE_1251 = 1251
@@ -35,6 +37,11 @@ def project_version() -> str:
 def title() -> str:
     text = (SOURCE / "ui" / "title.h").read_text(encoding="utf-8")
     return re.search(r'#define TITLE_TEXT "([^"]+)"', text).group(1)
+
+
+def copyright_line() -> str:
+    text = (SOURCE / "LICENSE").read_text(encoding="utf-8")
+    return re.search(r"^Copyright .+$", text, re.MULTILINE).group(0)
 
 
 class ReleaseExe(unittest.TestCase):
@@ -112,7 +119,11 @@ class ReleaseExe(unittest.TestCase):
         self.assertEqual([t.LangID for t in tables], [b"041904E3"],
                          "one string table, Russian in code page 1251")
         strings = {k.decode(): v.decode("utf-8") for k, v in tables[0].entries.items()}
-        self.assertEqual(strings, {"FileDescription": title(), "InternalName": title(),
+        self.assertTrue(DEVELOPER_NAME, "WIN32_DEVELOPER_NAME is set")
+        self.assertEqual(strings, {"CompanyName": DEVELOPER_NAME,
+                                   "FileDescription": title(), "InternalName": title(),
+                                   "LegalCopyright": copyright_line(),
+                                   "OriginalFilename": PROGRAM.name, "ProductName": title(),
                                    "FileVersion": version, "ProductVersion": version})
         translations = [var.entry for info in self.pe.FileInfo[0] if info.Key == b"VarFileInfo"
                         for var in info.Var]
