@@ -5,7 +5,7 @@
 # The version is the project's own (project(... VERSION)). The title is the
 # one the program shows, so it is read from ui/title.h, which the program and
 # its Windows resources include, rather than written a second time here; a
-# change there configures again.
+# change there configures again. So is the copyright line, from LICENSE.
 
 set(_title_source ${PROJECT_SOURCE_DIR}/ui/title.h)
 file(READ ${_title_source} _title_code)
@@ -19,6 +19,17 @@ set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEP
 set(SOCIABILITY_PACKAGE_NAME sociability-test)
 set(SOCIABILITY_APP_ID org.example.sociability_test)
 set(SOCIABILITY_DEVELOPER_NAME "Ludrevan")
+# The copyright line is the licence's, which ships with the program as it is
+# written; the build reads it there, and it must name the developer.
+set(_licence ${PROJECT_SOURCE_DIR}/LICENSE)
+file(STRINGS ${_licence} _copyright REGEX "^Copyright ")
+string(REGEX MATCH "^Copyright \\(c\\) ([0-9][0-9, -]*[0-9]) (.+)$" _matched "${_copyright}")
+if(NOT _matched OR NOT CMAKE_MATCH_2 STREQUAL SOCIABILITY_DEVELOPER_NAME)
+    message(FATAL_ERROR "${_licence} has no line \"Copyright (c) YEARS ${SOCIABILITY_DEVELOPER_NAME}\"")
+endif()
+set(SOCIABILITY_COPYRIGHT "${_copyright}")
+set(SOCIABILITY_COPYRIGHT_YEARS "${CMAKE_MATCH_1}")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_licence})
 # The developer's reverse-DNS id in the AppStream metadata: the app id's domain.
 string(REGEX REPLACE "\\.[^.]+$" "" SOCIABILITY_DEVELOPER_ID ${SOCIABILITY_APP_ID})
 # Software centres list a program under a name of at most 25 characters

@@ -1,7 +1,8 @@
 """The release .exe as Windows reads it, read back with Debian's python3-pefile
-(a reader that is not ours): its size, that it is stripped, what it imports,
-its version resource field by field, its manifest, and the language its
-resources are filed under."""
+(a reader that is not ours): its size, that it is stripped, that Windows may
+move it and keeps its data from running, what it imports, its version
+resource field by field, its manifest, and the language its resources are
+filed under."""
 
 import os
 import re
@@ -13,6 +14,8 @@ import pefile
 
 SOURCE = Path(os.environ.get("E2E_SOURCE_DIR") or Path(__file__).resolve().parents[2])
 PROGRAM = Path(os.environ.get("WIN32_PROGRAM", ""))
+# The developer's name as the build was configured with it.
+DEVELOPER_NAME = os.environ.get("WIN32_DEVELOPER_NAME", "")
 
 RUSSIAN = 0x0419
 CODE_PAGE_1251 = 1251
@@ -34,6 +37,11 @@ def project_version() -> str:
 def title() -> str:
     text = (SOURCE / "ui" / "title.h").read_text(encoding="utf-8")
     return re.search(r'#define TITLE_TEXT "([^"]+)"', text).group(1)
+
+
+def copyright_line() -> str:
+    text = (SOURCE / "LICENSE").read_text(encoding="utf-8")
+    return re.search(r"^Copyright .+$", text, re.MULTILINE).group(0)
 
 
 class ReleaseExe(unittest.TestCase):
@@ -59,6 +67,23 @@ class ReleaseExe(unittest.TestCase):
         self.assertEqual(self.pe.FILE_HEADER.PointerToSymbolTable, 0, "no symbol table")
         self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem,
                          pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"])
+
+    def test_aslr_and_dep(self):
+        # Without its relocations the loader cannot move the image, whatever
+        # the flags say.
+        self.assertFalse(self.pe.FILE_HEADER.Characteristics
+                         & pefile.IMAGE_CHARACTERISTICS["IMAGE_FILE_RELOCS_STRIPPED"],
+                         "relocations stripped")
+        directory = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[
+            pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_BASERELOC"]]
+        self.assertGreater(directory.Size, 0, "a base relocation directory")
+        blocks = getattr(self.pe, "DIRECTORY_ENTRY_BASERELOC", [])
+        self.assertGreater(sum(len(block.entries) for block in blocks), 0, "relocations in it")
+
+        flags = self.pe.OPTIONAL_HEADER.DllCharacteristics
+        for name in ("DYNAMIC_BASE", "HIGH_ENTROPY_VA", "NX_COMPAT"):
+            self.assertTrue(flags & pefile.DLL_CHARACTERISTICS[f"IMAGE_DLLCHARACTERISTICS_{name}"],
+                            f"{name} in DllCharacteristics 0x{flags:04x}")
 
     def test_imports_only_windows_system_dlls(self):
         imports = {entry.dll.decode().lower(): {i.name.decode() for i in entry.imports if i.name}
@@ -94,7 +119,11 @@ class ReleaseExe(unittest.TestCase):
         self.assertEqual([t.LangID for t in tables], [b"041904E3"],
                          "one string table, Russian in code page 1251")
         strings = {k.decode(): v.decode("utf-8") for k, v in tables[0].entries.items()}
-        self.assertEqual(strings, {"FileDescription": title(), "InternalName": title(),
+        self.assertTrue(DEVELOPER_NAME, "WIN32_DEVELOPER_NAME is set")
+        self.assertEqual(strings, {"CompanyName": DEVELOPER_NAME,
+                                   "FileDescription": title(), "InternalName": title(),
+                                   "LegalCopyright": copyright_line(),
+                                   "OriginalFilename": PROGRAM.name, "ProductName": title(),
                                    "FileVersion": version, "ProductVersion": version})
         translations = [var.entry for info in self.pe.FileInfo[0] if info.Key == b"VarFileInfo"
                         for var in info.Var]
