@@ -41,6 +41,8 @@ class Program:
         self.env_changes = dict(env or {})
         # A command that runs the program, such as a tracer.
         self.command_prefix: list[str] = []
+        # What the last search for its windows said beside the windows.
+        self._search_said = ""
         self.executable = Path(executable)
         self.dir = Path(tempfile.mkdtemp(prefix=f"{name}-", dir=session.workdir))
         self.home = self.dir / "home"
@@ -116,6 +118,10 @@ class Program:
         """The program's mapped top-level windows (menus that drop down included)."""
         out = run_command(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid)],
                           self.session.env, check=False)
+        # xdotool ends with 1 and says nothing when no window matches; what
+        # it says besides (an X error, say) is kept for a wait that ends
+        # without a window, to tell a failed search from a missing window.
+        self._search_said = out.stderr.decode(errors="replace").strip()
         ids = [int(line) for line in out.stdout.decode().split() if line.isdigit()]
         return [Window(self.session, i) for i in ids]
 
@@ -126,7 +132,13 @@ class Program:
                 if predicate(window):
                     return window
             return None
-        return wait_for(what, find, timeout)
+        try:
+            return wait_for(what, find, timeout)
+        except WaitTimeout as timeout_error:
+            if self._search_said:
+                raise WaitTimeout(f"{timeout_error}; xdotool search last said: "
+                                  f"{self._search_said}") from None
+            raise
 
     # -- sound
 
