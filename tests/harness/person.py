@@ -15,7 +15,7 @@ from .accessibility import Node, Role, State, lines, states_of, text_of
 from .design import (ABOUT_TITLE, ANSWERS, NEXT_BUTTON, NEXT_CAPTION, QUESTION_COUNT, TITLE,
                      TONE_SECONDS, program_path, questions, shots_dir)
 from .pictures import Rect
-from .processes import DEFAULT_TIMEOUT, holds_throughout, wait_for
+from .processes import DEFAULT_TIMEOUT, WaitTimeout, holds_throughout, wait_for
 from .program import Program
 from .x11 import Session, Window
 
@@ -242,21 +242,37 @@ class Person:
 
     def dismiss_box(self, how: str = "click") -> None:
         """Dismisses the message box on screen: by clicking OK, or by a key."""
-        box = self.message_box()
-        main_id = self.main.id if self.main is not None else None
-        window = self.program.wait_window("the message box's window",
-                                          lambda w: w.id != main_id and not w.is_menu)
+        box = self.box_in_front()
         if how == "click":
             ok = box.find(Role.PUSH_BUTTON, "OK")
             self.session.click(*ok.rect.center)
         else:
             self.session.move(*box.rect.center)
-            self.session.activate(window)
             self.session.key(how)
         if self._main_acc is not None:
             wait_for("the message box to go", lambda: self._showing_box() is None)
         else:
             wait_for("the message box to go", lambda: self.top(is_message_box) is None)
+
+    def box_in_front(self) -> Node:
+        """The message box once it is up and in front with the keyboard focus, as a
+        person waits for it before clicking or typing at it; brought to the front,
+        as a click on its frame would, where it does not come there by itself."""
+        def focused() -> Optional[Node]:
+            box = self.message_box()
+            return box if box.has(State.ACTIVE) else None
+        try:
+            # A box that has not the focus within a few seconds is brought to
+            # the front by its window. Its window is not looked for first:
+            # twice, on a loaded machine, no search by the program's pid found
+            # a box that was on screen and had the focus.
+            return wait_for("the message box to have the focus", focused, 3.0)
+        except WaitTimeout:
+            main_id = self.main.id if self.main is not None else None
+            window = self.program.wait_window("the message box's window",
+                                              lambda w: w.id != main_id and not w.is_menu)
+            self.session.activate(window)
+            return wait_for("the message box to have the focus", focused)
 
     def wait_main_window(self) -> Window:
         self.main = self.program.wait_window(
