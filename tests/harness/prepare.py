@@ -92,7 +92,9 @@ def main():
     build = options.work / folder
     run(["cmake", "-S", str(options.source), "--preset", preset, "-B", str(build),
          *(f"-D{setting}" for setting in options.setting)], env, 180)
-    run(["cmake", "--build", str(build), "-j2"], env, 600)
+    # At a lower priority than the tests it runs beside, whose desktops must
+    # answer as a person's would while this compiles.
+    run(["nice", "cmake", "--build", str(build), "-j2"], env, 600)
     if options.build == "windows":
         prepare_windows(options.source, options.work, env)
         made = build / "ui" / "sociability-test.exe"
