@@ -218,6 +218,11 @@ class WineSession:
             wait_for("the window manager", lambda: b"window id #" in run_command(
                 ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], base, check=False).stdout, 30)
         self._prepare_prefix()
+        # Windows is up before a person starts a program on it: the probe's
+        # first look starts Wine's services (and the virtual desktop), which a
+        # fresh prefix takes long to do on a loaded machine, here rather than
+        # inside a test's first wait, which is for the program alone.
+        self.windows()
 
     def _prepare_prefix(self) -> None:
         prefix = Path(self.env["WINEPREFIX"])
