@@ -466,3 +466,14 @@ class WaylandPerson(Person):
 
     def new_program(self, name: str) -> WaylandProgram:
         return WaylandProgram(self.session, program_path(), name, self.mode)
+
+    def box_in_front(self) -> Node:
+        # The accessible state can say the box has the focus before sway has
+        # it in its tree to be drawn and clicked: here the box is there once
+        # sway lists its window, which is then given the focus.
+        box = self.message_box()
+        main_id = self.main.id if self.main is not None else None
+        window = self.program.wait_window("the message box's window",
+                                          lambda w: w.id != main_id and not w.is_menu)
+        self.session.activate(window)
+        return box
