@@ -268,11 +268,15 @@ class Person:
             # a box that was on screen and had the focus.
             return wait_for("the message box to have the focus", focused, 3.0)
         except WaitTimeout:
-            main_id = self.main.id if self.main is not None else None
-            window = self.program.wait_window("the message box's window",
-                                              lambda w: w.id != main_id and not w.is_menu)
-            self.session.activate(window)
+            self.bring_box_to_front()
             return wait_for("the message box to have the focus", focused)
+
+    def bring_box_to_front(self) -> None:
+        """Gives the message box's window the focus, as a click on its frame would."""
+        main_id = self.main.id if self.main is not None else None
+        window = self.program.wait_window("the message box's window",
+                                          lambda w: w.id != main_id and not w.is_menu)
+        self.session.activate(window)
 
     def wait_main_window(self) -> Window:
         self.main = self.program.wait_window(

@@ -472,8 +472,5 @@ class WaylandPerson(Person):
         # it in its tree to be drawn and clicked: here the box is there once
         # sway lists its window, which is then given the focus.
         box = self.message_box()
-        main_id = self.main.id if self.main is not None else None
-        window = self.program.wait_window("the message box's window",
-                                          lambda w: w.id != main_id and not w.is_menu)
-        self.session.activate(window)
+        self.bring_box_to_front()
         return box
