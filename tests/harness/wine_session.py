@@ -297,11 +297,20 @@ class WineSession:
 
     def windows(self) -> list[Window]:
         """The visible top-level windows, read now."""
-        # The probe's pipes are made here: Processes gives it no stdin.
-        if self._probe is None or self._probe.poll() is not None:
-            self._probe = subprocess.Popen([WINE, setting("WIN32_PROBE")], env=self.env,
-                                           stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                           stderr=subprocess.DEVNULL, start_new_session=True)
+        if self._probe is not None and self._probe.poll() is not None:
+            # The probe keeps Wine's desktop in use. Were it started again, the
+            # desktop, left without users, would close under the programs
+            # started next, and each would die on its missing window.
+            raise RuntimeError(f"the probe ended with status {self._probe.returncode} "
+                               f"between two looks; {self._probe_log_tail()}")
+        if self._probe is None:
+            # The probe's pipes are made here: Processes gives it no stdin. Its
+            # errors, and those of Wine's desktop, which it starts, go to a log.
+            with open(self.workdir / "probe.log", "ab") as log:
+                env = dict(self.env, WINEDEBUG="-all,err+all")
+                self._probe = subprocess.Popen([WINE, setting("WIN32_PROBE")], env=env,
+                                               stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                               stderr=log, start_new_session=True)
             self.processes._started.append(("probe", self._probe))
         self._probe.stdin.write(b"report fonts\n" if self.read_fonts else b"report\n")
         self._probe.stdin.flush()
@@ -309,7 +318,7 @@ class WineSession:
         while True:
             line = self._probe.stdout.readline()
             if not line:
-                raise RuntimeError("the probe ended")
+                raise RuntimeError(f"the probe ended; {self._probe_log_tail()}")
             line = line.decode("utf-8").strip()
             if line == "end":
                 break
@@ -326,6 +335,13 @@ class WineSession:
                 else:
                     window.controls.append(entry)
         return list(found.values())
+
+    def _probe_log_tail(self) -> str:
+        try:
+            text = (self.workdir / "probe.log").read_text(errors="replace").strip()
+        except OSError:
+            text = ""
+        return f"what it and Wine's desktop wrote last: {text[-2000:]!r}"
 
     def wait_window(self, what: str, predicate, timeout: float = 30.0) -> Window:
         def find():
