@@ -34,7 +34,11 @@ UNINSTALL_KEY = rf"Software\Microsoft\Windows\CurrentVersion\Uninstall\{PACKAGE}
 PROGRAM_DIR = Path("drive_c/Program Files") / PACKAGE
 START_MENU = Path("drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs") / TITLE
 WINDOWS_DIR = r"C:\Program Files" + "\\" + PACKAGE
-DEVICE_KEYS = (r"system\currentcontrolset\control\class", r"system\currentcontrolset\enum")
+# Where Windows keeps the devices it found (Wine 10 under ControlSet001, which
+# CurrentControlSet stands for).
+DEVICE_KEYS = tuple(rf"system\{control_set}\{part}"
+                    for control_set in ("currentcontrolset", "controlset001")
+                    for part in (r"control\class", "enum"))
 
 
 def version() -> str:
@@ -101,7 +105,8 @@ def shortcut_target(link: Path) -> str:
     match = re.search(r"^\s*Local path\s*:\s*(.+?)\s*$", report, re.MULTILINE)
     if not match:
         raise AssertionError(f"no local path in {link.name}:\n{report}")
-    return match.group(1)
+    # Newer lnkinfo (Debian 13's) writes each backslash twice.
+    return match.group(1).replace("\\\\", "\\")
 
 
 def registry(prefix: Path) -> dict[str, dict[str, dict[str, str]]]:
