@@ -163,12 +163,15 @@ def screen_rect(control: dict) -> Rect:
 class WineSession:
     """One X display, optionally openbox, one prefix, and the probe."""
 
-    def __init__(self, setup: str = "desktop", dpi: int = 96, name: str = "wine"):
+    def __init__(self, setup: str = "desktop", dpi: int = 96, name: str = "wine",
+                 template: Optional[Path] = None):
+        """template: the prefix to copy, if not WIN32_TEMPLATE's."""
         if setup not in ("desktop", "openbox"):
             raise ValueError(setup)
         self.setup = setup
         self.dpi = dpi
         self.name = name
+        self.template = template
         self.workdir = Path(tempfile.mkdtemp(prefix=f"wine-{name}-"))
         self.processes = Processes()
         self.env: dict[str, str] = {}
@@ -226,7 +229,7 @@ class WineSession:
 
     def _prepare_prefix(self) -> None:
         prefix = Path(self.env["WINEPREFIX"])
-        template = os.environ.get("WIN32_TEMPLATE")
+        template = self.template or os.environ.get("WIN32_TEMPLATE")
         if template and (Path(template) / "system.reg").exists():
             copy_prefix(Path(template), prefix)
         else:
@@ -269,14 +272,28 @@ class WineSession:
                 remove_server_folder(self.workdir / "prefix")
                 shutil.rmtree(self.workdir, ignore_errors=True)
 
+    def settle(self) -> None:
+        """Ends the probe and waits until every Wine process, and with them the
+        Wine server, has ended: the server writes the registry into the
+        prefix's files as it ends. The next look starts the probe again."""
+        if self._probe is not None:
+            self._probe.stdin.close()
+            self._probe.wait(30)
+            self._probe.stdout.close()
+            self._probe = None
+        run_command(["wineserver", "-w"], self.env, timeout=60)
+
     # -- the program
 
-    def start_program(self, relay: bool = False) -> subprocess.Popen:
+    def start_program(self, relay: bool = False,
+                      program: Optional[str] = None) -> subprocess.Popen:
+        """Starts WIN32_PROGRAM, or program (a Linux or a Windows path)."""
         env = dict(self.env)
         if relay:
             env["WINEDEBUG"] = "-all,+relay"
         log = self.workdir / f"program-{time.monotonic_ns()}.log"
-        process = self.processes.start("program", [WINE, setting("WIN32_PROGRAM")], env, log)
+        process = self.processes.start("program", [WINE, program or setting("WIN32_PROGRAM")],
+                                       env, log)
         process.log = log
         return process
 
