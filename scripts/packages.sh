@@ -69,7 +69,7 @@ TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool x11-utils imagemagic
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
     lintian desktop-file-utils appstream dpkg-dev file man-db python3-pil python3-pefile
     strace orca fonts-wine fonts-noto-core fonts-freefont-ttf qt6-gtk-platformtheme
-    sway wtype grim xwayland qt6-wayland x11-xserver-utils passwd)
+    sway wtype grim xwayland qt6-wayland x11-xserver-utils passwd faketime diffoscope-minimal)
 # What the web version needs (Emscripten builds it), and its tests on top
 # (headless Chromium driven through Selenium; npm installs the pinned axe-core).
 WEB_PACKAGES=(emscripten chromium chromium-driver python3-selenium npm)
