@@ -77,6 +77,6 @@ WEB_PACKAGES=(emscripten chromium chromium-driver python3-selenium npm)
 BENCH_PACKAGES=(valgrind libxcb1-dev libx11-dev xvfb dbus python3
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
 # What scripts/release.sh needs on top of the builds above: git for the
-# source archive, dpkg-dev for the package and Debian's build flags, and
-# the Windows and web toolchains.
-RELEASE_PACKAGES=(git dpkg-dev file g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 emscripten)
+# source archive, dpkg-dev for the package and Debian's build flags, the
+# Windows and web toolchains, and NSIS for the Windows installer.
+RELEASE_PACKAGES=(git dpkg-dev file g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nsis emscripten)

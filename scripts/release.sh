@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds a release from a clean checkout into dist/: the Debian package, the
-# Windows ZIP (and installer, where the Windows packaging makes one), the web
-# site as a ZIP, the source as `git archive` makes it, and SHA256SUMS over
-# them all. Installs what it needs on Debian 12 or 13.
+# Windows ZIP and installer, the web site as a ZIP, the source as
+# `git archive` makes it, and SHA256SUMS over them all. Installs what it
+# needs on Debian 12 or 13.
 #
 # The same commit gives the same files, byte for byte, whoever builds it,
 # wherever, whenever: every time stamp is the release date, the newest entry
@@ -52,7 +52,7 @@ stage "building the Windows release (build/release/windows)"
 cmake --preset release-windows >/dev/null
 nice cmake --build --preset release-windows
 stage "packing the Windows program"
-# Every generator the Windows packaging names: the ZIP, and the installer.
+# Every generator the Windows packaging names: the ZIP and the installer.
 (cd build/release/windows && cpack >/dev/null)
 cp build/release/windows/packages/*-windows-x64.* dist/
 
@@ -73,5 +73,5 @@ stage_done
 echo "The release $version, in dist/:"
 for file in dist/*; do
     printf '  %-48s %9d bytes (%s)\n' "${file#dist/}" "$(stat -c %s "$file")" \
-        "$(numfmt --to=iec --suffix=B "$(stat -c %s "$file")")"
+        "$(numfmt --to=iec-i --suffix=B "$(stat -c %s "$file")")"
 done

@@ -98,6 +98,7 @@ class ReproducibleRelease(unittest.TestCase):
             kinds = {
                 "Debian package": [n for n in names if n.endswith("_amd64.deb")],
                 "Windows ZIP": [n for n in names if n.endswith("-windows-x64.zip")],
+                "Windows installer": [n for n in names if n.endswith("-windows-x64.exe")],
                 "web site ZIP": [n for n in names if n.endswith("-web.zip")],
                 "source archive": [n for n in names if n.endswith("-source.tar.gz")],
                 "checksums": [n for n in names if n == "SHA256SUMS"],
