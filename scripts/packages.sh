@@ -67,7 +67,7 @@ TOUR_PACKAGES=(xvfb xdotool x11-utils imagemagick openbox dbus at-spi2-core pyth
 TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool x11-utils imagemagick openbox
     dbus dbus-x11 at-spi2-core python3 python3-pyatspi
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-    nsis lintian piuparts desktop-file-utils appstream dpkg-dev file man-db python3-pil python3-pefile
+    nsis lintian piuparts debootstrap desktop-file-utils appstream dpkg-dev file man-db python3-pil python3-pefile
     strace orca fonts-wine fonts-noto-core fonts-freefont-ttf qt6-gtk-platformtheme
     sway wtype grim xwayland qt6-wayland x11-xserver-utils passwd faketime diffoscope-minimal)
 # What the web version needs (Emscripten builds it), and its tests on top

@@ -32,11 +32,11 @@ version=${BASH_REMATCH[1]}
 # Noon UTC of the release day, as the Debian changelog says it.
 SOURCE_DATE_EPOCH=$(date -u -d "${BASH_REMATCH[2]} 12:00:00" +%s)
 export SOURCE_DATE_EPOCH
-# The packages' outer members take their modes from the umask of the process
-# that packs them; the locale and the time zone are pinned for the tools that
-# sort or print times.
+# The .deb's outer members take their modes from the umask of the process
+# that packs them. The order of the files in SHA256SUMS is the shell's, which
+# sorts by the locale.
 umask 022
-export LC_ALL=C.UTF-8 TZ=UTC0
+export LC_ALL=C.UTF-8
 
 rm -rf build/release dist
 mkdir -p dist
