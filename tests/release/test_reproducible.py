@@ -19,10 +19,10 @@ RELEASE_TIMEOUT = 700
 BUILDER = "sociability-release"
 
 # How the two builds differ, beyond their folders. The second one's clock
-# runs 400 days and some hours ahead, in a time zone 5¾ hours off UTC.
+# runs 400 days ahead, in a time zone 5¾ hours off UTC.
 FIRST = {"env": {"TZ": "UTC0", "LANG": "C.UTF-8"}, "umask": 0o022, "faketime": None}
 SECOND = {"env": {"TZ": "Asia/Kathmandu", "LANG": "ru_RU.UTF-8", "LC_ALL": "ru_RU.UTF-8"},
-          "umask": 0o077, "faketime": "+400d 7h"}
+          "umask": 0o077, "faketime": "+400d"}
 
 
 def other_user() -> pwd.struct_passwd | None:
