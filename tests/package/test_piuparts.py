@@ -19,12 +19,15 @@ from pathlib import Path
 from package_facts import PACKAGE, WORK_DIR, deb_path, run
 
 SKIPPED = int(os.environ.get("PACKAGE_SKIPPED", "77"))
-# piuparts makes its root with debootstrap from the archive: about five
-# minutes here, most of it fetching; the limit only catches one that hangs.
-PIUPARTS_TIMEOUT = 1200
-# Debian 12's piuparts, and Debian 13's own, report a folder that Debian 13's
+# piuparts makes its root with debootstrap from the archive, twice over for
+# the two tests: six minutes on a quiet machine for the first alone, most of
+# it fetching, and up to twenty on a machine loaded far beyond its cores.
+# The limit only catches one that hangs.
+PIUPARTS_TIMEOUT = 1800
+# In a Debian 13 root, Debian 12's piuparts reports a folder that Debian 13's
 # debconf makes for its cache as left behind by any package, Debian's own
-# included (libqt6widgets6 gets the same report): it is debconf's, not ours.
+# included (libqt6widgets6 gets the same report): it is debconf's, not ours,
+# and it is left out by name on Debian 13, whichever piuparts runs there.
 IGNORED = {"trixie": ["/var/cache/debconf/tmp.ci/"]}
 
 
