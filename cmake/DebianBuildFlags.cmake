@@ -4,12 +4,13 @@
 # Debian 12's dpkg does not yet give -fcf-protection; it is added where the
 # compiler takes it, so both Debians harden the same way.
 #
-# Debian's -ffile-prefix-map writes the source folder as "." into the debug
+# -ffile-prefix-map writes the source folder as "." into the debug
 # information, which keeps the build folder out of the binary and its GNU
 # build ID: a release is the same file wherever it is built. A debugger run
 # from elsewhere then no longer finds the sources, so only builds that are
-# handed out keep it (SOCIABILITY_REPRODUCIBLE_PATHS, on in the release
-# preset).
+# handed out have it (SOCIABILITY_REPRODUCIBLE_PATHS, on in the release
+# preset). It is given here rather than taken from dpkg-buildflags, which
+# leaves it out for a folder whose name has a blank.
 option(SOCIABILITY_REPRODUCIBLE_PATHS
        "Write source paths relative to the source folder (for builds that are handed out)" OFF)
 
@@ -26,9 +27,7 @@ function(_sociability_buildflags kind out)
     separate_arguments(flags UNIX_COMMAND "${flags}")
     # The build type chooses the optimisation and the debug information.
     list(FILTER flags EXCLUDE REGEX "^-(O[0-3sg]?|g)$")
-    if(NOT SOCIABILITY_REPRODUCIBLE_PATHS)
-        list(FILTER flags EXCLUDE REGEX "^-f(file|debug|macro)-prefix-map=")
-    endif()
+    list(FILTER flags EXCLUDE REGEX "^-f(file|debug|macro)-prefix-map=")
     set(${out} ${flags} PARENT_SCOPE)
 endfunction()
 
@@ -43,6 +42,9 @@ include(CheckCXXCompilerFlag)
 check_cxx_compiler_flag(-fcf-protection SOCIABILITY_HAS_CF_PROTECTION)
 if(SOCIABILITY_HAS_CF_PROTECTION AND NOT "-fcf-protection" IN_LIST _cxxflags)
     list(APPEND _cxxflags -fcf-protection)
+endif()
+if(SOCIABILITY_REPRODUCIBLE_PATHS)
+    list(APPEND _cxxflags "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.")
 endif()
 add_compile_options(${_cppflags} ${_cxxflags})
 add_link_options(${_ldflags})
