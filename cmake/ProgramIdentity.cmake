@@ -36,9 +36,19 @@ string(REGEX REPLACE "\\.[^.]+$" "" SOCIABILITY_DEVELOPER_ID ${SOCIABILITY_APP_I
 # (appstreamcli rejects longer ones); the title itself is too long for that.
 set(SOCIABILITY_CATALOGUE_NAME "Оценка общительности")
 
-# The day this version was released, for the AppStream release and the
-# Debian changelog.
-set(SOCIABILITY_RELEASE_DATE 2026-12-16)
+# The day this version was released, for the AppStream release, the man page
+# and the Debian changelog: the date of the newest entry of NEWS.md, which
+# must be this version's. scripts/release.sh takes the same date from there.
+set(_news ${PROJECT_SOURCE_DIR}/NEWS.md)
+file(STRINGS ${_news} _news_versions REGEX "^## ")
+list(GET _news_versions 0 _newest)
+if(NOT _newest MATCHES "^## ([0-9.]+) \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$"
+   OR NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "${_news} must begin with \"## ${PROJECT_VERSION} (YYYY-MM-DD)\", "
+                        "the release date of this version; its newest entry is \"${_newest}\"")
+endif()
+set(SOCIABILITY_RELEASE_DATE ${CMAKE_MATCH_2})
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_news})
 
 # The same day as RFC 2822 wants it ("Wed, 16 Dec 2026"), for the changelog.
 string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" _date "${SOCIABILITY_RELEASE_DATE}")

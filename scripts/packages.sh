@@ -67,12 +67,16 @@ TOUR_PACKAGES=(xvfb xdotool x11-utils imagemagick openbox dbus at-spi2-core pyth
 TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool x11-utils imagemagick openbox
     dbus dbus-x11 at-spi2-core python3 python3-pyatspi
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-    nsis liblnk-utils lintian desktop-file-utils appstream dpkg-dev file man-db python3-pil python3-pefile
+    nsis liblnk-utils lintian piuparts debootstrap desktop-file-utils appstream dpkg-dev file man-db python3-pil python3-pefile
     strace orca fonts-wine fonts-noto-core fonts-freefont-ttf qt6-gtk-platformtheme
-    sway wtype grim xwayland qt6-wayland x11-xserver-utils passwd)
+    sway wtype grim xwayland qt6-wayland x11-xserver-utils passwd faketime diffoscope-minimal)
 # What the web version needs (Emscripten builds it), and its tests on top
 # (headless Chromium driven through Selenium; npm installs the pinned axe-core).
 WEB_PACKAGES=(emscripten chromium chromium-driver python3-selenium npm)
 # What the benchmarks (scripts/bench.sh, and their smoke test) need on top.
 BENCH_PACKAGES=(valgrind libxcb1-dev libx11-dev xvfb dbus python3
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
+# What scripts/release.sh needs on top of the builds above: git for the
+# source archive, dpkg-dev for the package and Debian's build flags, the
+# Windows and web toolchains, and NSIS for the Windows installer.
+RELEASE_PACKAGES=(git dpkg-dev file g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nsis emscripten)

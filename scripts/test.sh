@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${TOUR_PACKAGES[@]}" \
-    "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+    "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" "${RELEASE_PACKAGES[@]}"
 
 # The tests are turned on whatever an earlier run.sh left in the cache.
 stage "configuring the build (build/default)"

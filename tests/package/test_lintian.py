@@ -1,5 +1,7 @@
-"""Debian's own checker on the package: no error and no warning, and nothing
-silenced but the one tag the package explains."""
+"""Debian's own checker on the package, at its most particular: no error, no
+warning, no information and no pedantic or experimental finding (the build
+is hardened as Debian builds, so not even hardening-no-fortify-functions),
+and nothing silenced but the one tag the package explains."""
 
 import os
 import re
@@ -8,7 +10,8 @@ import unittest
 
 from package_facts import deb_path, run
 
-LINTIAN = ["lintian", "--display-info", "--pedantic", "--tag-display-limit", "0"]
+LINTIAN = ["lintian", "--display-info", "--pedantic", "--display-experimental",
+           "--tag-display-limit", "0"]
 # Made by cpack and handed out beside the program, the package has no Debian
 # bug asking for it to close (packaging/lintian-overrides says so too).
 OVERRIDDEN = {"initial-upload-closes-no-bugs"}
@@ -29,7 +32,7 @@ class Lintian(unittest.TestCase):
                      check=False, env=self.env)
         report = result.stdout + result.stderr
         print(f"lintian on {self.deb.name}:\n{report.strip() or '(nothing to report)'}")
-        self.assertNotRegex(report, r"(?m)^[EW]: ", report)
+        self.assertNotRegex(report, r"(?m)^[EWIPX]: ", report)
         self.assertEqual(result.returncode, 0, report)
 
     def test_only_the_explained_tag_is_overridden(self):
