@@ -57,6 +57,14 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
         super().end_headers()
 
 
+# The folder each running server serves, by its origin.
+_SERVED: dict[str, Path] = {}
+
+
+def served_folder(origin: str) -> Optional[Path]:
+    return _SERVED.get(origin)
+
+
 class SiteServer:
     """A folder served on a free port of the loopback address, in a thread."""
 
@@ -76,9 +84,11 @@ class SiteServer:
 
     def start(self) -> "SiteServer":
         self.thread.start()
+        _SERVED[self.origin] = self.folder
         return self
 
     def stop(self) -> None:
+        _SERVED.pop(self.origin, None)
         self.httpd.shutdown()
         self.httpd.server_close()
 
@@ -302,7 +312,7 @@ def _service_takes_log_output() -> bool:
 
 
 # The engines the web tests run in; E2E_WEB_ENGINE names one (Chromium by default).
-ENGINES = ("chromium", "firefox")
+ENGINES = ("chromium", "firefox", "webkit")
 
 
 def engine_name() -> str:
@@ -319,6 +329,9 @@ def new_browser(workdir: Path, engine: Optional[str] = None, **options):
     if engine == "firefox":
         from .firefox import FirefoxBrowser
         return FirefoxBrowser(workdir, **options)
+    if engine == "webkit":
+        from .webkit import WebKitBrowser
+        return WebKitBrowser(workdir, **options)
     return Browser(workdir, **options)
 
 
