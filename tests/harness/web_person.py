@@ -147,7 +147,7 @@ class BrowserPerson(Person):
         return node.rect
 
     def screenshot(self, moment: str):
-        path = shots_dir() / f"web-{self.session.engine}-{self.name}-{moment}.png"
+        path = shots_dir() / f"web-{self.name}-{moment}.png"
         image = self.session.screenshot(path)
         self.shots.append(path)
         return image
@@ -230,7 +230,8 @@ class WebTestCase(ProgramTestCase):
             self.addCleanup(sound.remove)
             options["env"] = sound.env
         browser = new_browser(workdir, phone=self.phone, **options)
-        person = BrowserPerson(browser, label)
+        # Named after its engine too: its screenshots lie beside the others'.
+        person = BrowserPerson(browser, f"{browser.engine}-{label}")
         person.sound = sound
         person.server = self.server()
         return person

@@ -47,6 +47,12 @@ document.addEventListener("securitypolicyviolation", e => window.__console.push(
     {level: "SEVERE", message: "Refused by Content Security Policy: " +
      (e.effectiveDirective || e.violatedDirective) + " " + e.blockedURI}));
 """
+OPENBOX_FULL_SCREEN = """<?xml version="1.0"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <applications><application class="*"><fullscreen>yes</fullscreen>
+    <decor>no</decor></application></applications>
+</openbox_config>
+"""
 _REQUESTS = """
 return [location.href, ...performance.getEntriesByType("resource").map(e => e.name)];
 """
@@ -83,10 +89,14 @@ class WebKitBrowser:
             size = f"{self.viewport[0]}x{self.viewport[1]}x24"
             self.display = start_xvfb(self.processes, size, env, self.workdir / "xvfb.log",
                                       DEFAULT_TIMEOUT)
-            # Full-screen needs a window manager to grant it.
+            # A window manager that shows every window full-screen: the
+            # window then takes the screen's size, a phone's below the
+            # narrowest MiniBrowser's own window may be.
             env["DISPLAY"] = self.display
-            self.processes.start("openbox", ["openbox", "--sm-disable"], env,
-                                 self.workdir / "openbox.log")
+            rc = self.workdir / "openbox.xml"
+            rc.write_text(OPENBOX_FULL_SCREEN, encoding="utf-8")
+            self.processes.start("openbox", ["openbox", "--sm-disable", "--config-file", str(rc)],
+                                 env, self.workdir / "openbox.log")
         env["DISPLAY"] = self.display
         port = _free_port()
         self.processes.start("WebKitWebDriver", [DRIVER, f"--port={port}"], env,
@@ -104,10 +114,6 @@ class WebKitBrowser:
             self.driver = webdriver.Remote(url, options=options)
         else:
             self.driver = webdriver.Remote(url, desired_capabilities=capabilities)
-        # The window the driver opens is not the one --full-screen made: it is
-        # made full-screen here, before any page of the site is in it (the
-        # command leaves a rejected promise in the page it finds).
-        self.driver.fullscreen_window()
         return self
 
     def stop(self) -> None:
