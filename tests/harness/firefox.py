@@ -105,8 +105,15 @@ class FirefoxBrowser:
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.PIPE, start_new_session=True)
         threading.Thread(target=self._read_log, daemon=True).start()
+        try:
+            self._connect()
+        except BaseException:
+            self.stop()  # a browser that never answered is not left running
+            raise
+        return self
+
+    def _connect(self) -> None:
         if not self._port_known.wait(START_TIMEOUT) or self._port is None:
-            self.stop()
             raise RuntimeError(f"Firefox did not open its WebDriver BiDi port; see "
                                f"{self.workdir / 'firefox.log'}")
         self.bidi = BidiConnection(f"ws://127.0.0.1:{self._port}/session")
@@ -125,7 +132,6 @@ class FirefoxBrowser:
         self._set_viewport(self.viewport, 1)
         if self.wants_phone:
             self.phone()
-        return self
 
     def _read_log(self) -> None:
         with open(self.workdir / "firefox.log", "wb") as log:
@@ -146,6 +152,8 @@ class FirefoxBrowser:
                 pass
             self.bidi.close()
             self.bidi = None
+        elif self.process is not None and self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGTERM)
         if self.process is not None:
             try:
                 self.process.wait(15)

@@ -52,12 +52,17 @@ class SoundServer:
              f"--load=module-native-protocol-unix socket={self.socket} auth-anonymous=1",
              f"--load=module-null-sink sink_name={SINK} rate={RATE} channels=1"],
             env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
-        wait_for("the sound server's socket", self.socket.exists, 20.0)
-        self.recorder = subprocess.Popen(
-            ["parec", f"--device={SINK}.monitor", "--format=s16le", f"--rate={RATE}",
-             "--channels=1", "--raw", "--latency-msec=20", str(self.recording)],
-            env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
-        wait_for("the recording to begin", self.recording.exists, 20.0)
+        try:
+            wait_for("the sound server's socket", self.socket.exists, 20.0)
+            self.recorder = subprocess.Popen(
+                ["parec", f"--device={SINK}.monitor", "--format=s16le", f"--rate={RATE}",
+                 "--channels=1", "--raw", "--latency-msec=20", str(self.recording)],
+                env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                start_new_session=True)
+            wait_for("the recording to begin", self.recording.exists, 20.0)
+        except BaseException:
+            self.remove()  # a server that never answered is not left running
+            raise
         return self
 
     def samples(self) -> list[float]:

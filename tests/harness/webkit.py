@@ -79,6 +79,13 @@ class WebKitBrowser:
         self._copies: dict[str, SiteServer] = {}
 
     def start(self) -> "WebKitBrowser":
+        try:
+            return self._start()
+        except BaseException:
+            self.stop()  # no X server or driver is left running
+            raise
+
+    def _start(self) -> "WebKitBrowser":
         from selenium import webdriver
         env = {k: v for k, v in os.environ.items() if not k.startswith(("DISPLAY", "WAYLAND"))}
         env.update(HOME=str(self.workdir / "home"), XDG_RUNTIME_DIR=str(self.workdir / "run"),

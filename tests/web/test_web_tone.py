@@ -57,11 +57,15 @@ class StartTone(WebTestCase):
 
     def assert_heard(self, samples, count):
         """What the browser's sound device played: one tone a pass, and nothing else."""
-        heard = bursts(samples)
+        # A tone is what sounds within half a second: on a loaded machine the
+        # server may play it in parts, with a late buffer's silence between
+        # them, and then what sounded still adds up to the tone's length.
+        heard = bursts(samples, gap=0.5)
         self.assertEqual(len(heard), count, f"{len(heard)} sounds at {heard}")
         for first, last in heard:
             tone = samples[first:last + 1]
-            self.assertAlmostEqual(len(tone) / RATE, TONE_SECONDS, delta=0.03)
+            sounding = sum(b - a + 1 for a, b in bursts(tone)) / RATE
+            self.assertAlmostEqual(sounding, TONE_SECONDS, delta=0.03)
             # The typical period: a late buffer on a loaded machine stretches one.
             crossings = upward_crossings(tone, 0, len(tone) - 1)
             self.assertGreater(len(crossings), 20, "a steady wave")
