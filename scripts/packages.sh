@@ -71,8 +71,12 @@ TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool x11-utils imagemagic
     strace orca fonts-wine fonts-noto-core fonts-freefont-ttf qt6-gtk-platformtheme
     sway wtype grim xwayland qt6-wayland x11-xserver-utils passwd faketime diffoscope-minimal)
 # What the web version needs (Emscripten builds it), and its tests on top
-# (headless Chromium driven through Selenium; npm installs the pinned axe-core).
-WEB_PACKAGES=(emscripten chromium chromium-driver python3-selenium npm)
+# (headless Chromium driven through Selenium, Firefox ESR through its own
+# WebDriver BiDi websocket, WebKitGTK's MiniBrowser through WebKitWebDriver;
+# PulseAudio gives Firefox a sound device to play the tone into; npm
+# installs the pinned axe-core).
+WEB_PACKAGES=(emscripten chromium chromium-driver python3-selenium npm firefox-esr
+    python3-websocket webkit2gtk-driver pulseaudio pulseaudio-utils)
 # What the benchmarks (scripts/bench.sh, and their smoke test) need on top.
 BENCH_PACKAGES=(valgrind libxcb1-dev libx11-dev xvfb dbus python3
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)

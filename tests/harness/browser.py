@@ -57,6 +57,14 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
         super().end_headers()
 
 
+# The folder each running server serves, by its origin.
+_SERVED: dict[str, Path] = {}
+
+
+def served_folder(origin: str) -> Optional[Path]:
+    return _SERVED.get(origin)
+
+
 class SiteServer:
     """A folder served on a free port of the loopback address, in a thread."""
 
@@ -76,9 +84,11 @@ class SiteServer:
 
     def start(self) -> "SiteServer":
         self.thread.start()
+        _SERVED[self.origin] = self.folder
         return self
 
     def stop(self) -> None:
+        _SERVED.pop(self.origin, None)
         self.httpd.shutdown()
         self.httpd.server_close()
 
@@ -113,6 +123,8 @@ def _key_of(name: str) -> tuple[str, str, int, Optional[str]]:
 
 class Browser:
     """One Chromium with a fresh profile, headless unless given a display."""
+
+    engine = "chromium"
 
     def __init__(self, workdir: Path, viewport: tuple[int, int] = DESKTOP_VIEWPORT,
                  display: Optional[str] = None, extra_args: tuple[str, ...] = (),
@@ -177,6 +189,18 @@ class Browser:
     def js(self, script: str, *args):
         """Reads something from the page (never used to act on it)."""
         return self.driver.execute_script(script, *args)
+
+    def js_async(self, script: str, *args):
+        """As execute_async_script: the script calls its last argument with the result."""
+        return self.driver.execute_async_script(script, *args)
+
+    def inject(self, source: str) -> None:
+        """Runs a library in the page, as the browser's own script (the page's
+        Content-Security-Policy does not apply to it)."""
+        self.cdp("Runtime.evaluate", expression=source)
+
+    def cookies(self, origin: str) -> list[dict]:
+        return self.cdp("Network.getCookies", urls=[origin])["cookies"]
 
     def on_new_document(self, source: str) -> None:
         """A script every document of this tab runs before its own (the page's
@@ -285,6 +309,30 @@ def _service_takes_log_output() -> bool:
     import inspect
     from selenium.webdriver.chrome.service import Service
     return "log_output" in inspect.signature(Service.__init__).parameters
+
+
+# The engines the web tests run in; E2E_WEB_ENGINE names one (Chromium by default).
+ENGINES = ("chromium", "firefox", "webkit")
+
+
+def engine_name() -> str:
+    name = os.environ.get("E2E_WEB_ENGINE", "chromium")
+    if name not in ENGINES:
+        raise RuntimeError(f"E2E_WEB_ENGINE={name!r}: not one of {', '.join(ENGINES)}")
+    return name
+
+
+def new_browser(workdir: Path, engine: Optional[str] = None, **options):
+    """A browser of the named engine (E2E_WEB_ENGINE's when none is named),
+    each with the same methods, so that a scenario does not know which it has."""
+    engine = engine or engine_name()
+    if engine == "firefox":
+        from .firefox import FirefoxBrowser
+        return FirefoxBrowser(workdir, **options)
+    if engine == "webkit":
+        from .webkit import WebKitBrowser
+        return WebKitBrowser(workdir, **options)
+    return Browser(workdir, **options)
 
 
 def copy_site(into: Path, source: Optional[Path] = None) -> Path:

@@ -16,10 +16,12 @@ from pathlib import Path
 from typing import Optional
 
 
-from .browser import Browser, SiteServer, new_workdir, site_dir
+from .browser import SiteServer, engine_name, new_browser, new_workdir, site_dir
 from .accessibility import Node, Role
 from .pictures import Rect
+from .sound_server import SoundServer
 from .processes import DEFAULT_TIMEOUT, WaitTimeout, wait_for
+from .dom_tree import page_tree
 from .page_tree import PageTree
 from .design import (ANSWER_GROUP, NEXT_BUTTON, NEXT_CAPTION,
                             QUESTION_BOX, TONE_HZ, TONE_SECONDS, shots_dir)
@@ -85,7 +87,7 @@ class BrowserProgram:
         return []
 
     def ui(self) -> Node:
-        return PageTree(self.browser).root
+        return page_tree(self.browser).root
 
     def tones(self) -> list[dict]:
         return self.browser.js("return window.__tones || []")
@@ -98,6 +100,7 @@ class BrowserPerson(Person):
     """Person, with the screen read from Chromium's accessibility tree."""
 
     server: Optional[SiteServer] = None  # given by the test case before start()
+    sound: Optional[SoundServer] = None  # where the browser plays, when the test hears it
 
     def new_program(self, name: str) -> BrowserProgram:
         return BrowserProgram(self)
@@ -105,7 +108,7 @@ class BrowserPerson(Person):
     # -- looking
 
     def tree(self, with_rects: bool = True) -> PageTree:
-        return PageTree(self.session, with_rects)
+        return page_tree(self.session, with_rects)
 
     def tops(self) -> list[Node]:
         return self.tree().tops()
@@ -206,6 +209,7 @@ class WebTestCase(ProgramTestCase):
     """A scenario of tests/e2e, with its person at the site in Chromium."""
 
     phone = False  # a test of the phone's screen, touched, sets it
+    hears = False  # a test of what the page plays sets it
     _server: Optional[SiteServer] = None
 
     @classmethod
@@ -217,8 +221,18 @@ class WebTestCase(ProgramTestCase):
     def new_person(self, label: str) -> BrowserPerson:
         workdir = new_workdir(f"web-{label}-")
         self.addCleanup(shutil.rmtree, workdir, True)
-        browser = Browser(workdir, phone=self.phone)
-        person = BrowserPerson(browser, label)
+        options = {}
+        sound = None
+        if self.hears and engine_name() == "firefox":
+            # With no sound device Firefox's audio clock never runs: a
+            # server of the test's own gives it one, and records it.
+            sound = SoundServer(workdir / "sound").start()
+            self.addCleanup(sound.remove)
+            options["env"] = sound.env
+        browser = new_browser(workdir, phone=self.phone, **options)
+        # Named after its engine too: its screenshots lie beside the others'.
+        person = BrowserPerson(browser, f"{browser.engine}-{label}")
+        person.sound = sound
         person.server = self.server()
         return person
 

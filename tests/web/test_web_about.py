@@ -10,7 +10,7 @@ site link the machine."""
 from harness.web_person import WebTestCase, main
 from harness.accessibility import Role, State
 from harness.processes import holds_throughout, wait_for
-from harness.page_tree import call_on
+from harness.dom_tree import call_on
 from harness.design import (ABOUT_OK_CAPTION, ABOUT_TITLE, ANSWERS, DEVELOPER_MAIL,
                             DEVELOPER_NAME, NEXT_BUTTON, SITE_HOST)
 from harness.person import is_about, message_text

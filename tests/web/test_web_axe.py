@@ -57,8 +57,8 @@ class Axe(WebTestCase):
         if Axe._source is None:
             Axe._source = axe_source()
         # Evaluated by the browser itself, which the page's policy does not govern.
-        user.session.cdp("Runtime.evaluate", expression=Axe._source)
-        return user.session.driver.execute_async_script(RUN_AXE)
+        user.session.inject(Axe._source)
+        return user.session.js_async(RUN_AXE)
 
     def assert_clean(self, user, moment):
         found = self.violations(user)

@@ -7,7 +7,7 @@ from harness.web_person import WebTestCase, main
 from harness.accessibility import Role
 from harness.pictures import is_dark
 from harness.processes import holds_throughout, wait_for
-from harness.page_tree import call_on
+from harness.dom_tree import call_on
 from harness.person import is_about, is_main, is_message_box
 
 INNER_TEXT = "function() { return this.innerText; }"

@@ -3,6 +3,7 @@ proof rather than promise: a whole pass asks the network for the site's own
 files alone and leaves nothing stored, and the page's Content-Security-Policy
 is in force, so that a script put into a copy of the page does not run."""
 
+import re
 import shutil
 import tempfile
 from pathlib import Path
@@ -50,10 +51,10 @@ class Privacy(WebTestCase):
                              f"a request beyond the site: {url}")
             self.assertIn(parts.path.lstrip("/"), files, f"a request for no file of the site: {url}")
 
-        stored = user.session.driver.execute_async_script(STORED)
+        stored = user.session.js_async(STORED)
         self.assertEqual(stored, {"cookie": "", "local": 0, "session": 0, "indexedDB": [],
                                   "caches": [], "workers": 0})
-        cookies = user.session.cdp("Network.getCookies", urls=[origin])["cookies"]
+        cookies = user.session.cookies(origin)
         self.assertEqual(cookies, [])
 
 
@@ -101,9 +102,10 @@ class ContentSecurityPolicy(WebTestCase):
         user.begin()
         self.assertIsNone(user.session.js("return window.__inlineRan"), "the inline script ran")
         self.assertIn("script-src-elem", [v["directive"] for v in user.program.violations()])
-        self.assertTrue(any(c.get("source") == "security" or "Content Security Policy"
-                            in c.get("message", "") for c in user.session.console()),
-                        "the browser says so")
+        # Each engine words it its own way, all naming the policy.
+        self.assertTrue(any(c.get("source") == "security" or
+                            re.search(r"Content.Security.Policy", c.get("message", ""), re.I)
+                            for c in user.session.console()), "the browser says so")
 
     def test_eval_is_refused(self):
         def add_eval(folder):

@@ -3,13 +3,18 @@
 0.3 s, once at each start of a pass, after the first question is shown, from
 an audio context that is running (a suspended one would be silent)."""
 
+import statistics
 
 from harness.web_person import WebTestCase, main
 from harness.processes import holds_throughout
 from harness.design import QUESTION_COUNT, TONE_HZ, TONE_SECONDS
+from harness.sound_server import RATE, bursts
+from tone.test_tone import upward_crossings
 
 
 class StartTone(WebTestCase):
+    hears = True
+
     def assert_start_tone(self, tone):
         self.assertTrue(tone["frequencies"], tone)
         for hz in tone["frequencies"]:
@@ -47,6 +52,25 @@ class StartTone(WebTestCase):
         self.assertTrue(second["questionShown"])
         self.assertGreater(second["wall"] - first["wall"], TONE_SECONDS * 1000,
                            "the tones are apart, each a pass's")
+        if user.sound is not None:
+            self.assert_heard(user.sound.samples(), 2)
+
+    def assert_heard(self, samples, count):
+        """What the browser's sound device played: one tone a pass, and nothing else."""
+        # A tone is what sounds within half a second: on a loaded machine the
+        # server may play it in parts, with a late buffer's silence between
+        # them, and then what sounded still adds up to the tone's length.
+        heard = bursts(samples, gap=0.5)
+        self.assertEqual(len(heard), count, f"{len(heard)} sounds at {heard}")
+        for first, last in heard:
+            tone = samples[first:last + 1]
+            sounding = sum(b - a + 1 for a, b in bursts(tone)) / RATE
+            self.assertAlmostEqual(sounding, TONE_SECONDS, delta=0.03)
+            # The typical period: a late buffer on a loaded machine stretches one.
+            crossings = upward_crossings(tone, 0, len(tone) - 1)
+            self.assertGreater(len(crossings), 20, "a steady wave")
+            period = statistics.median(b - a for a, b in zip(crossings, crossings[1:]))
+            self.assertAlmostEqual(RATE / period, TONE_HZ, delta=1.0)
 
 
 if __name__ == "__main__":
