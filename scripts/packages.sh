@@ -73,10 +73,13 @@ TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool x11-utils imagemagic
 # What the web version needs (Emscripten builds it), and its tests on top
 # (headless Chromium driven through Selenium, Firefox ESR through its own
 # WebDriver BiDi websocket, WebKitGTK's MiniBrowser through WebKitWebDriver;
-# PulseAudio gives Firefox a sound device to play the tone into; npm
-# installs the pinned axe-core).
+# npm installs the pinned axe-core). Not PulseAudio, which the test of
+# Firefox's tone would play into: its package makes ALSA's default device go
+# through any running server, so every ALSA program, this one's Linux build
+# among them, becomes its client and writes its folders, which the privacy
+# tests would rightly report.
 WEB_PACKAGES=(emscripten chromium chromium-driver python3-selenium npm firefox-esr
-    python3-websocket webkit2gtk-driver pulseaudio pulseaudio-utils)
+    python3-websocket webkit2gtk-driver)
 # What the benchmarks (scripts/bench.sh, and their smoke test) need on top.
 BENCH_PACKAGES=(valgrind libxcb1-dev libx11-dev xvfb dbus python3
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
