@@ -4,7 +4,14 @@ first, and Chromium on that display (not headless) with its accessibility
 on, as a blind person's desktop has them. What Orca says is read from its
 transcript, as tests/e2e/test_screen_reader.py reads it for the desktop
 build: each question whole as it appears, the result, the restart, and
-About's sentence and links."""
+About's sentence and links.
+
+The person types on the X keyboard (xdotool), so that every key passes
+through Orca first, as a person's does: Orca keeps the arrows to itself in
+its browse mode, to move its reading caret, and lets Space, Tab and Return
+through to the page. Only the mouse goes in through the browser's own
+input: Orca never sees a click. Orca's transcripts are kept beside the
+screenshots."""
 
 import shutil
 
@@ -19,6 +26,15 @@ from e2e.test_screen_reader import Orca, heard_question
 
 _orca = None
 
+# The ways a person who hears the page picks an answer, in turn. Orca keeps
+# the arrows in its browse mode (a radio button does not take it into focus
+# mode): Down moves its reading caret on (Orca 43 to the next answer, which
+# it focuses; Orca 48 to the text beside the focused one) and Space picks
+# where the focus is. Space alone picks the focused answer; a click any.
+# Each is a way's keys, as xdotool names them, or a click.
+CLICK = ()
+WAYS = (("Down", "space"), CLICK, ("space",))
+
 
 def setUpModule() -> None:
     global _orca
@@ -26,37 +42,73 @@ def setUpModule() -> None:
     _orca.start()
 
 
+class XKeyboardBrowser(Browser):
+    """Chromium whose keys are typed on the desktop's X keyboard."""
+
+    def __init__(self, workdir, desktop):
+        super().__init__(workdir, display=desktop.display,
+                         extra_args=("--force-renderer-accessibility",))
+        self.desktop = desktop
+
+    def key(self, *names: str) -> None:
+        self.desktop.key(*names)
+
+
 class ScreenReaderUser(WebTestCase):
     def new_person(self, label: str) -> BrowserPerson:
-        desktop = session()
         workdir = new_workdir(f"web-orca-{label}-")
         self.addCleanup(shutil.rmtree, workdir, True)
-        browser = Browser(workdir, display=desktop.display,
-                          extra_args=("--force-renderer-accessibility",))
-        person = BrowserPerson(browser, label)
+        person = BrowserPerson(XKeyboardBrowser(workdir, session()), label)
         person.server = self.server()
         return person
+
+    def keep_transcript(self, name: str, since: int) -> None:
+        """What Orca said from `since` on, kept beside the screenshots when the
+        test ends, passed or failed, for a person to read."""
+        def write():
+            (shots_dir() / name).write_text("\n".join(_orca.utterances(since)) + "\n",
+                                            encoding="utf-8")
+        self.addCleanup(write)
 
     def person_hears_the_page(self, since: int) -> None:
         """Waits, as a person does, until Orca has named the page that loaded
         and has gone quiet: what it still works through when a key comes it
         may drop."""
         _orca.wait_saying(TITLE, since)
+        self.wait_quiet(since)
+
+    def wait_quiet(self, since: int) -> None:
+        """Waits until Orca has said something past `since` and then nothing
+        new, as a person listens before the next key: a key that comes while
+        Orca still works through the last one's events may make it drop them."""
         count = [-1]
 
         def quiet():
             now = len(_orca.utterances(since))
             still, count[0] = now == count[0], now
-            return still
+            return still and now > 0
         wait_for("Orca to go quiet", quiet, 30.0, interval=1.0)
 
     def wait_focus_on_answers(self, user, number: int) -> None:
         wait_for(f"the focus on the first answer at question {number}",
                  lambda: user.state().focused == ANSWERS[0], 10.0)
 
+    def pick(self, user, way: tuple[str, ...]) -> str:
+        """Picks an answer the given way, as a person who hears each key's
+        answer before the next; returns the one picked."""
+        if way == CLICK:
+            user.click_answer(ANSWERS[-1])
+            return ANSWERS[-1]
+        for key in way:
+            mark = _orca.mark()
+            user.session.key(key)
+            self.wait_quiet(mark)
+        return wait_for("an answer to be chosen", lambda: user.state().checked)
+
     def test_a_whole_pass_is_heard_question_by_question(self):
         orca = _orca
         since = orca.mark()
+        self.keep_transcript("web-orca-chromium-pass.txt", since)
         user = self.person()
         user.wait_instruction()
         self.person_hears_the_page(since)
@@ -66,16 +118,17 @@ class ScreenReaderUser(WebTestCase):
         questions = user.questions
         orca.wait_saying(heard_question(1, questions[0]), since)
 
-        ways = ("Return", "space")
-        choices = [(ANSWERS[n % 3],) for n in range(QUESTION_COUNT)]
+        next_keys = ("Return", "space")
+        choices = []
         for number in range(1, QUESTION_COUNT + 1):
+            way = WAYS[(number - 1) % len(WAYS)]
             self.wait_focus_on_answers(user, number)
-            user.key_answer(choices[number - 1][0])
+            choices.append((self.pick(user, way),))
             mark = orca.mark()
             user.tab_until(NEXT_CAPTION, lambda s: s.focused == NEXT_CAPTION)
             orca.wait_hearing_button(NEXT_CAPTION, mark)
             mark = orca.mark()
-            user.session.key(ways[number % 2])
+            user.session.key(next_keys[number % 2])
             if number < QUESTION_COUNT:
                 orca.wait_saying(heard_question(number + 1, questions[number]), mark)
 
@@ -84,22 +137,29 @@ class ScreenReaderUser(WebTestCase):
         user.message_box()
         mark = orca.mark()
         user.dismiss_box("Return")
-        orca.wait_saying(heard_question(1, questions[0], new_pass=True), mark)
-        (shots_dir() / "web-orca-pass.txt").write_text(
-            "\n".join(orca.utterances(since)) + "\n", encoding="utf-8")
+        restart = heard_question(1, questions[0], new_pass=True)
+        orca.wait_saying(restart, mark)
+        # Between the key and the restart nothing of the page is named: no
+        # control left behind by the box, no button still in Orca's mind.
+        said = orca.utterances(mark)
+        before = said[:next(i for i, u in enumerate(said) if restart in u)]
+        page_words = (NEXT_CAPTION, "OK", "button", *ANSWERS)
+        self.assertFalse([u for u in before if any(w in u for w in page_words)],
+                         f"stray words before the restart:\n{said}")
 
     def test_about_and_its_links_are_heard(self):
         orca = _orca
         since = orca.mark()
+        self.keep_transcript("web-orca-chromium-about.txt", since)
         user = self.person()
         user.wait_instruction()
         self.person_hears_the_page(since)
         user.dismiss_box("Return")
         user.wait_main_window()
-        since = orca.mark()
+        mark = orca.mark()
         user.open_about()
-        orca.wait_saying(f"Разработал {DEVELOPER_NAME}, специально для сайта {SITE_HOST}", since)
-        orca.wait_hearing_button("Ok", since)
+        orca.wait_saying(f"Разработал {DEVELOPER_NAME}, специально для сайта {SITE_HOST}", mark)
+        orca.wait_hearing_button("Ok", mark)
         for link in (DEVELOPER_NAME, SITE_HOST):
             mark = orca.mark()
             user.session.key("Tab")
