@@ -4,8 +4,11 @@ floor, and the page the browser driver is first tried on.
 It has what the site shows when it opens, built to the same contract: the
 title, the instruction in a modal <dialog> with OK, and behind it the main
 window with its caption, menu bar, the first question, the three answers and
-Next. Its few lines of script only open the dialog and enable Next: no
-engine, no tone. The texts are read from the program's sources, as the
+Next. Its few lines of script open the dialog, enable Next, and on Next do
+what the page does to the eye: swap the question, make the group of answers
+anew with none picked, and disable Next; after the last question the box
+comes up again, and its OK starts the next pass. No engine, no tone, no
+result. The texts are read from the program's sources, as the
 desktop floors copy them, because showing Russian text costs any page the
 same.
 """
@@ -13,6 +16,7 @@ same.
 from __future__ import annotations
 
 import html
+import json
 import sys
 from pathlib import Path
 
@@ -67,10 +71,47 @@ dialog p { margin: 12px; }
 """
 
 SCRIPT = """"use strict";
+const QUESTIONS = %s;
+const ANSWERS = %s;
 const box = document.getElementById("box");
-document.getElementById("box-ok").addEventListener("click", () => box.close());
-document.getElementById("answers").addEventListener("change", () => {
-  document.getElementById("next").disabled = false;
+const next = document.getElementById("next");
+let number = 0;
+const enable = () => { next.disabled = false; };
+function show(index) {
+  number = index;
+  document.getElementById("question").value = QUESTIONS[index];
+  // A group made anew, as the page renames its group of answers.
+  const old = document.getElementById("answers");
+  const group = old.cloneNode(false);
+  const legend = document.createElement("legend");
+  legend.className = "hidden";
+  legend.textContent = `Вопрос ${index + 1} из ${QUESTIONS.length}: ${QUESTIONS[index]}`;
+  group.append(legend);
+  ANSWERS.forEach((answer, i) => {
+    const label = document.createElement("label");
+    const input = document.createElement("input");
+    input.type = "radio";
+    input.name = "answer";
+    input.value = String(i);
+    label.append(input, " " + answer);
+    group.append(label);
+  });
+  group.addEventListener("change", enable);
+  old.replaceWith(group);
+  next.disabled = true;
+}
+document.getElementById("box-ok").addEventListener("click", () => {
+  box.close();
+  if (number === QUESTIONS.length - 1) show(0);
+});
+document.getElementById("answers").addEventListener("change", enable);
+next.addEventListener("click", () => {
+  if (number + 1 < QUESTIONS.length) {
+    show(number + 1);
+  } else {
+    next.disabled = true;
+    box.showModal();
+  }
 });
 box.showModal();
 """
@@ -87,7 +128,9 @@ def write_floor(folder: Path) -> Path:
         csp=CSP, title=html.escape(TITLE), question=first, count=QUESTION_COUNT,
         answers=answers, next=NEXT_CAPTION, intro=html.escape(intro_text())), encoding="utf-8")
     (folder / "style.css").write_text(STYLE, encoding="utf-8")
-    (folder / "floor.js").write_text(SCRIPT, encoding="utf-8")
+    (folder / "floor.js").write_text(SCRIPT % (json.dumps(questions(), ensure_ascii=False),
+                                               json.dumps(list(ANSWERS), ensure_ascii=False)),
+                                     encoding="utf-8")
     return folder
 
 

@@ -6,8 +6,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include <cstdio>
-
 // clang-format off
 EM_JS(void, web_set_font, (int object, const char* family, int px, const char* color, unsigned style), {
     Page.setFont(object, UTF8ToString(family), px, UTF8ToString(color), style);
@@ -27,9 +25,14 @@ std::string CssColor(TColor color)
     // The toolkit names two: the face of buttons and dialogs, and text.
     if (color & clSystemColor)
         return color == clBtnFace ? "ButtonFace" : "CanvasText";
-    char css[8];
-    std::snprintf(css, sizeof css, "#%02x%02x%02x", unsigned(color & 0xFF),
-                  unsigned((color >> 8) & 0xFF), unsigned((color >> 16) & 0xFF));
+    // Formatted by hand: a printf would bring its whole formatter into the
+    // page's code for six hex digits.
+    static const char kDigits[] = "0123456789abcdef";
+    std::string css = "#";
+    for (const unsigned channel : {color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF}) {
+        css += kDigits[channel >> 4];
+        css += kDigits[channel & 0xF];
+    }
     return css;
 }
 
