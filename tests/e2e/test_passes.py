@@ -79,8 +79,12 @@ class Passes(ProgramTestCase):
         self.assert_fresh_pass(user, passes_done=1)
 
     def assert_fresh_pass(self, user, passes_done):
-        state = user.state()
-        self.assertEqual(state.question, user.questions[0], "the next pass begins at question 1")
+        # The start tone plays before the first question shows, as a person
+        # hears it and then sees the question: the question is waited for.
+        def first_question():
+            state = user.state()
+            return state if state.question == user.questions[0] else None
+        state = wait_for("the next pass to begin at question 1", first_question)
         self.assertIsNone(state.checked, "with no answer chosen")
         self.assertFalse(state.next_enabled, f"and {NEXT_CAPTION} disabled")
         self.assertEqual(user.wait_tones(passes_done + 1), passes_done + 1,
