@@ -19,19 +19,26 @@ function showStopped() {
 // a promise was rejected with) whose stack passes through it. Every engine
 // names a stack's files by their address, though each writes the frames
 // differently. Anything else is logged and the program goes on.
+//
+// A page opened from disk is the exception: there an engine may see its own
+// script as of another origin and hide what its errors say (an error event
+// with no error and no file). The page's policy lets no other script in, so
+// such an error there is taken as the program's.
 const programScript = document.currentScript ? document.currentScript.src : '';
 
-function raisedByProgram(error, filename) {
+function raisedByProgram(event, error, filename) {
     if (!programScript)
         return true;  // no way to tell: stop rather than run on broken
     if (filename === programScript)
+        return true;
+    if (location.protocol === 'file:' && event.type === 'error' && error == null && !filename)
         return true;
     const stack = error instanceof Error ? String(error.stack || '') : '';
     return stack.includes(programScript);
 }
 
 function stopOnProgramFault(event, error, filename) {
-    if (raisedByProgram(error, filename)) {
+    if (raisedByProgram(event, error, filename)) {
         showStopped();
         return;
     }
