@@ -76,6 +76,10 @@ SITE_LINK = Rect(240, 8, 108, 13)
 ABOUT_OK = Rect(272, 32, 75, 25)
 ABOUT_OK_CAPTION = "Ok"
 
+# The window's ground: the desktop's grey (the classic dialog face as Qt's
+# own palette draws it).
+WINDOW_GREY = (0xEF, 0xEF, 0xEF)
+
 TONE_SECONDS = 0.3
 TONE_HZ = 100
 

@@ -159,8 +159,28 @@
         input.name = control.name;
         input.value = String(index);
         input.addEventListener('change', () => post(handle, index));
+        input.addEventListener('keydown', (event) => pickByArrow(control, input, event));
         make('span', '', row).textContent = caption;
         control.items.push(input);
+    }
+
+    // Arrows pick the item before or after the focused one, round the
+    // column's ends, as on the desktop: engines differ here (one stops at
+    // the ends), so the page does not leave them to the browser. The pick is
+    // a click, which raises "change" as the person's own pick does; Tab and
+    // Space stay the browser's.
+    const arrowSteps = { ArrowUp: -1, ArrowLeft: -1, ArrowDown: 1, ArrowRight: 1 };
+
+    function pickByArrow(control, input, event) {
+        const step = arrowSteps[event.key];
+        if (!step || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey)
+            return;
+        event.preventDefault();
+        const items = control.items;
+        const next = items[(items.indexOf(input) + step + items.length) % items.length];
+        next.focus();
+        if (!next.checked)
+            next.click();
     }
 
     // The group and its answers as new elements, the same to the eye and to

@@ -18,13 +18,14 @@ EM_JS(void, web_set_text_color, (int object, const char* color), {
 
 namespace toolkit::web {
 
-// System colours are the browser's own, which follow the person's colour
-// scheme as the desktop's do.
+// System colours are the page's own (style.css): the desktop's, the same in
+// every engine, or the system's where the person has forced colours or
+// asked for more contrast.
 std::string CssColor(TColor color)
 {
     // The toolkit names two: the face of buttons and dialogs, and text.
     if (color & clSystemColor)
-        return color == clBtnFace ? "ButtonFace" : "CanvasText";
+        return color == clBtnFace ? "var(--face)" : "var(--text)";
     // Formatted by hand: a printf would bring its whole formatter into the
     // page's code for six hex digits.
     static const char kDigits[] = "0123456789abcdef";
