@@ -58,7 +58,7 @@ _ASYNC = """function() {
 }"""
 
 
-class FirefoxBrowser:
+class FirefoxBrowser(actions.ActionInput):
     """One Firefox with a fresh profile, headless unless given a display."""
 
     engine = "firefox"
@@ -216,31 +216,6 @@ class FirefoxBrowser:
 
     def _perform(self, sequence: list[dict]) -> None:
         self.bidi.command("input.performActions", context=self.context, actions=sequence)
-
-    def click(self, x: int, y: int, repeat: int = 1, button: int = 1) -> None:
-        if self.touch:
-            for _ in range(repeat):
-                self.tap(x, y)
-            return
-        self._perform(actions.pointer_actions(x, y, repeat, button))
-
-    def move(self, x: int, y: int) -> None:
-        if not self.touch:
-            self._perform(actions.move_actions(x, y))
-
-    def tap(self, x: int, y: int) -> None:
-        """A finger's tap; first the page is scrolled to the point if it is off the screen."""
-        height = self.viewport[1]
-        if not 0 <= y < height:
-            before = self.js("return scrollY")
-            self._perform(actions.scroll_actions(self.viewport[0] // 2, height // 2,
-                                                 y - height // 2))
-            y -= round(self.js("return scrollY") - before)
-        self._perform(actions.pointer_actions(x, y, touch=True))
-
-    def key(self, *names: str) -> None:
-        """Keys as xdotool names them; "shift+Tab" holds the modifier."""
-        self._perform(actions.key_actions(*names))
 
     def screenshot(self, path: Path) -> Image:
         path = Path(path)

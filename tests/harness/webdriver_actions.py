@@ -66,3 +66,40 @@ def scroll_actions(x: int, y: int, delta_y: int) -> list[dict]:
     return [{"type": "wheel", "id": "wheel", "actions": [
         {"type": "scroll", "x": int(x), "y": int(y), "deltaX": 0, "deltaY": int(delta_y),
          "origin": "viewport"}]}]
+
+
+class ActionInput:
+    """A browser's input sent as action sequences: clicks and moves from a
+    mouse, or taps from a finger once the browser shows a phone (touch), and
+    keys. The browser says how a sequence is sent (_perform), and gives
+    viewport and js()."""
+
+    viewport: tuple[int, int]
+    touch: bool
+
+    def _perform(self, sequence: list[dict]) -> None:
+        raise NotImplementedError
+
+    def click(self, x: int, y: int, repeat: int = 1, button: int = 1) -> None:
+        if self.touch:
+            for _ in range(repeat):
+                self.tap(x, y)
+            return
+        self._perform(pointer_actions(x, y, repeat, button))
+
+    def move(self, x: int, y: int) -> None:
+        if not self.touch:
+            self._perform(move_actions(x, y))
+
+    def tap(self, x: int, y: int) -> None:
+        """A finger's tap; first the page is scrolled to the point if it is off the screen."""
+        height = self.viewport[1]
+        if not 0 <= y < height:
+            before = self.js("return scrollY")
+            self._perform(scroll_actions(self.viewport[0] // 2, height // 2, y - height // 2))
+            y -= round(self.js("return scrollY") - before)
+        self._perform(pointer_actions(x, y, touch=True))
+
+    def key(self, *names: str) -> None:
+        """Keys as xdotool names them; "shift+Tab" holds the modifier."""
+        self._perform(key_actions(*names))

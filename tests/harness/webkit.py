@@ -58,7 +58,7 @@ return [location.href, ...performance.getEntriesByType("resource").map(e => e.na
 """
 
 
-class WebKitBrowser:
+class WebKitBrowser(actions.ActionInput):
     """One MiniBrowser with a fresh profile, full-screen on a screen of its own
     (or on the display given)."""
 
@@ -184,30 +184,6 @@ class WebKitBrowser:
     def _perform(self, sequence: list[dict]) -> None:
         from selenium.webdriver.remote.command import Command
         self.driver.execute(Command.W3C_ACTIONS, {"actions": sequence})
-
-    def click(self, x: int, y: int, repeat: int = 1, button: int = 1) -> None:
-        if self.touch:
-            for _ in range(repeat):
-                self.tap(x, y)
-            return
-        self._perform(actions.pointer_actions(x, y, repeat, button))
-
-    def move(self, x: int, y: int) -> None:
-        if not self.touch:
-            self._perform(actions.move_actions(x, y))
-
-    def tap(self, x: int, y: int) -> None:
-        """A finger's tap; first the page is scrolled to the point if it is off the screen."""
-        height = self.viewport[1]
-        if not 0 <= y < height:
-            before = self.js("return scrollY")
-            self._perform(actions.scroll_actions(self.viewport[0] // 2, height // 2,
-                                                 y - height // 2))
-            y -= round(self.js("return scrollY") - before)
-        self._perform(actions.pointer_actions(x, y, touch=True))
-
-    def key(self, *names: str) -> None:
-        self._perform(actions.key_actions(*names))
 
     def screenshot(self, path: Path) -> Image:
         path = Path(path)
