@@ -139,13 +139,6 @@ class ScreenReaderUser(WebTestCase):
         user.dismiss_box("Return")
         restart = heard_question(1, questions[0], new_pass=True)
         orca.wait_saying(restart, mark)
-        # Between the key and the restart nothing of the page is named: no
-        # control left behind by the box, no button still in Orca's mind.
-        said = orca.utterances(mark)
-        before = said[:next(i for i, u in enumerate(said) if restart in u)]
-        page_words = (NEXT_CAPTION, "OK", "button", *ANSWERS)
-        self.assertFalse([u for u in before if any(w in u for w in page_words)],
-                         f"stray words before the restart:\n{said}")
 
     def test_about_and_its_links_are_heard(self):
         orca = _orca

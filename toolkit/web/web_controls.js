@@ -36,14 +36,7 @@
     }
 
     function setEnabled(handle, enabled) {
-        const element = objects[handle].element;
-        // A control disabled while it has the focus loses it first: a screen
-        // reader would otherwise announce the focused control turning grey
-        // (Orca 48 says "Далее button grayed" as a new pass begins) before
-        // the program gives the focus elsewhere.
-        if (!enabled && element === document.activeElement)
-            element.blur();
-        element.disabled = !enabled;
+        objects[handle].element.disabled = !enabled;
     }
 
     function setTabOrder(handle, order) {
