@@ -69,7 +69,7 @@ TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool x11-utils imagemagic
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
     nsis liblnk-utils lintian piuparts debootstrap desktop-file-utils appstream dpkg-dev file man-db python3-pil python3-pefile
     strace orca fonts-wine fonts-noto-core fonts-freefont-ttf qt6-gtk-platformtheme
-    sway wtype grim xwayland qt6-wayland x11-xserver-utils passwd faketime diffoscope-minimal)
+    sway wtype grim xwayland qt6-wayland x11-xserver-utils passwd faketime fakeroot diffoscope-minimal)
 # What the web version needs (Emscripten builds it), and its tests on top
 # (headless Chromium driven through Selenium, Firefox ESR through its own
 # WebDriver BiDi websocket, WebKitGTK's MiniBrowser through WebKitWebDriver;
@@ -86,4 +86,5 @@ BENCH_PACKAGES=(valgrind libxcb1-dev libx11-dev xvfb dbus python3
 # What scripts/release.sh needs on top of the builds above: git for the
 # source archive, dpkg-dev for the package and Debian's build flags, the
 # Windows and web toolchains, and NSIS for the Windows installer.
-RELEASE_PACKAGES=(git dpkg-dev file g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nsis emscripten)
+RELEASE_PACKAGES=(git dpkg-dev fakeroot file g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nsis
+    emscripten)

@@ -53,7 +53,10 @@ cmake --preset release-windows >/dev/null
 nice cmake --build --preset release-windows
 stage "packing the Windows program"
 # Every generator the Windows packaging names: the ZIP and the installer.
-(cd build/release/windows && cpack >/dev/null)
+# The CPack of Debian 12 and 13 writes the packer's own user and group into
+# each ZIP entry, and has no setting for them; under fakeroot they are root's
+# whoever packs, as Debian packs its own archives.
+(cd build/release/windows && fakeroot cpack >/dev/null)
 cp build/release/windows/packages/*-windows-x64.* dist/
 
 stage "building the web site (build/release/web)"

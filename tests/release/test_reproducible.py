@@ -37,10 +37,8 @@ def other_user() -> pwd.struct_passwd | None:
         return pwd.getpwnam(BUILDER)
 
 
-def clone(folder: Path, umask: int) -> Path:
-    """A fresh clone of the commit under test, checked out under UMASK."""
-    commit = subprocess.run(["git", "-C", str(SOURCE), "rev-parse", "HEAD"], check=True,
-                            capture_output=True, text=True).stdout.strip()
+def clone(folder: Path, umask: int, commit: str) -> Path:
+    """A fresh clone of COMMIT, checked out under UMASK."""
     shutil.rmtree(folder, ignore_errors=True)
     folder.parent.mkdir(parents=True, exist_ok=True)
     old = os.umask(umask)
@@ -88,9 +86,13 @@ class ReproducibleRelease(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.user = other_user()
-        cls.first = release(clone(WORK / "first" / "src", FIRST["umask"]), FIRST, None)
+        # Both from the commit under test when the test began, whatever is
+        # committed meanwhile.
+        commit = subprocess.run(["git", "-C", str(SOURCE), "rev-parse", "HEAD"], check=True,
+                                capture_output=True, text=True).stdout.strip()
+        cls.first = release(clone(WORK / "first" / "src", FIRST["umask"], commit), FIRST, None)
         cls.second = release(clone(WORK / "elsewhere" / "a deeper folder" / "src",
-                                   SECOND["umask"]), SECOND, cls.user)
+                                   SECOND["umask"], commit), SECOND, cls.user)
 
     def test_both_releases_hold_every_artefact(self):
         for dist in (self.first, self.second):
