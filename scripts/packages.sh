@@ -80,6 +80,9 @@ TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool x11-utils imagemagic
 # tests would rightly report.
 WEB_PACKAGES=(emscripten chromium chromium-driver python3-selenium npm firefox-esr
     python3-websocket webkit2gtk-driver)
+# What scripts/screenshots.sh needs on top: optipng makes the README's
+# pictures small.
+SCREENSHOT_PACKAGES=(optipng)
 # What the benchmarks (scripts/bench.sh, and their smoke test) need on top.
 BENCH_PACKAGES=(valgrind libxcb1-dev libx11-dev xvfb dbus python3
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
