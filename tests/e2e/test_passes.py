@@ -230,7 +230,10 @@ class FocusIsNoAnswer(ProgramTestCase):
     pick, so the score counts nothing but what was picked."""
 
     def assert_opens_unanswered(self, user, number):
-        self.assertEqual(user.state().question, user.questions[number - 1])
+        # After the result box, question 1 shows only once the start tone
+        # has played: it is waited for, as a person looks once it shows.
+        wait_for(f"question {number} to show",
+                 lambda: user.state().question == user.questions[number - 1])
         wait_for(f"the focus on the first answer at question {number}",
                  lambda: user.state().focused == ANSWERS[0], 3.0)
         self.assertTrue(holds_throughout(
