@@ -44,21 +44,9 @@ class Leaving(ProgramTestCase):
                     user.choose_exit()
 
                 # Watch until the process ends: no box may come up meanwhile.
-                # A window manager's key (Alt+F4) once went unseen on CI's
-                # loaded machine, the program left as it was; a person whom
-                # nothing answers presses it again, once.
                 shown = set()
-                started = time.monotonic()
-                deadline = started + 10
-                pressed_again = how != "alt+F4"
+                deadline = time.monotonic() + 10
                 while user.program.running and time.monotonic() < deadline:
-                    if not pressed_again and time.monotonic() > started + 5 and not shown:
-                        pressed_again = True
-                        try:
-                            user.focus_main()
-                            user.session.key(*KEYS[how])
-                        except Exception:  # noqa: BLE001 - the program went meanwhile
-                            pass
                     try:
                         for node in user.tops():
                             if is_message_box(node) or is_about(node):

@@ -126,7 +126,17 @@ def start_xvfb(processes: "Processes", screen: str, env: dict, log: Path, timeou
         lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", screen, "-nolisten", "tcp",
                     "-noreset"],
         env, log, timeout, "Xvfb to name its display")
-    return f":{number}"
+    display = f":{number}"
+    # The keys of the tests come from XTEST's keyboard, which becomes the
+    # server's keyboard at its first key, and the server then tells every
+    # client that the keyboard map changed. openbox answers that by ungrabbing
+    # all its key bindings and grabbing them again, one round trip each: a
+    # window manager's key such as Alt+F4 that is the first of a session, on
+    # a loaded machine, can reach the program instead, which does nothing with
+    # it. A person's keyboard is the server's from the start; one key typed
+    # before any client connects makes XTEST's so.
+    run_command(["xdotool", "key", "Shift_L"], dict(env, DISPLAY=display))
+    return display
 
 
 PR_SET_PDEATHSIG = 1
