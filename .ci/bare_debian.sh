@@ -41,6 +41,9 @@ bare_root_make() {
     tar -C "$dir" -xf "$tarball"
     cp /etc/resolv.conf "$dir/etc/resolv.conf"
     printf 'Acquire::Check-Valid-Until "false";\n' >"$dir/etc/apt/apt.conf.d/99check-valid-until"
+    # The root is thrown away after the run, so dpkg need not sync each file
+    # it unpacks to the disk, as Debian's container images skip it too.
+    printf 'force-unsafe-io\n' >"$dir/etc/dpkg/dpkg.cfg.d/unsafe-io"
     # The root trusts the certificate authorities this machine adds to
     # Debian's, as its network may need them (npm's registry is reached
     # through it); ca-certificates takes them in when apt installs it.

@@ -127,14 +127,14 @@ def start_xvfb(processes: "Processes", screen: str, env: dict, log: Path, timeou
                     "-noreset"],
         env, log, timeout, "Xvfb to name its display")
     display = f":{number}"
-    # The keys of the tests come from XTEST's keyboard, which becomes the
-    # server's keyboard at its first key, and the server then tells every
-    # client that the keyboard map changed. openbox answers that by ungrabbing
-    # all its key bindings and grabbing them again, one round trip each: a
-    # window manager's key such as Alt+F4 that is the first of a session, on
-    # a loaded machine, can reach the program instead, which does nothing with
-    # it. A person's keyboard is the server's from the start; one key typed
-    # before any client connects makes XTEST's so.
+    # The tests type on XTEST's keyboard, which becomes the server's keyboard
+    # at its first key; the server then tells every client that the keyboard
+    # changed, and openbox answers by ungrabbing all its key bindings and
+    # grabbing them again, one round trip each. A window manager's key that
+    # is the first of a session (Alt+F4 in the exit test) can come while the
+    # bindings are away, on a loaded machine, and reach the program instead,
+    # which does nothing with it. A person's keyboard is the server's from the
+    # start: one key typed before any client connects makes XTEST's so.
     run_command(["xdotool", "key", "Shift_L"], dict(env, DISPLAY=display))
     return display
 
