@@ -19,8 +19,14 @@ HICON MakeIcon(const TIcon& picture)
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP color = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (color == nullptr)
+    // Wine on a loaded machine once gave a bitmap without its pixels; the
+    // window then keeps the system's icon rather than the program writing
+    // through a null pointer.
+    if (color == nullptr || bits == nullptr) {
+        if (color != nullptr)
+            DeleteObject(color);
         return nullptr;
+    }
     const int stride = (picture.Width * 3 + 3) & ~3;
     auto* rows = static_cast<std::uint8_t*>(bits);
     for (int y = 0; y < picture.Height; ++y) {
