@@ -13,6 +13,7 @@ through to the page. Only the mouse goes in through the browser's own
 input: Orca never sees a click. Orca's transcripts are kept beside the
 screenshots."""
 
+import re
 import shutil
 
 from harness.web_person import BrowserPerson, WebTestCase, main
@@ -22,7 +23,7 @@ from harness.design import (ANSWERS, DEVELOPER_NAME, NEXT_CAPTION, QUESTION_COUN
                             SITE_HOST, TITLE, band_of, intro_text, result_texts, score_of,
                             shots_dir)
 from harness.person import session
-from e2e.test_screen_reader import Orca, heard_question
+from e2e.test_screen_reader import Orca, heard_question, spoken
 
 _orca = None
 
@@ -137,8 +138,17 @@ class ScreenReaderUser(WebTestCase):
         user.message_box()
         mark = orca.mark()
         user.dismiss_box("Return")
-        restart = heard_question(1, questions[0], new_pass=True)
+        restart = spoken(heard_question(1, questions[0], new_pass=True))
         orca.wait_saying(restart, mark)
+        # Between the key and the restart no control of the page is named:
+        # none left behind by the box, no Next turning grey as the new pass
+        # disables it. Each Orca has its own words for roles and states, so
+        # the controls are known by their captions.
+        said = orca.utterances(mark)
+        before = said[:next(i for i, u in enumerate(said) if restart in u)]
+        named = re.compile(r"\b(%s)\b" % "|".join(map(re.escape, (NEXT_CAPTION, "OK", *ANSWERS))))
+        self.assertFalse([u for u in before if named.search(u)],
+                         "stray words before the restart:\n" + "\n".join(said))
 
     def test_about_and_its_links_are_heard(self):
         orca = _orca
