@@ -128,12 +128,14 @@ class Browser:
 
     def __init__(self, workdir: Path, viewport: tuple[int, int] = DESKTOP_VIEWPORT,
                  display: Optional[str] = None, extra_args: tuple[str, ...] = (),
-                 phone: bool = False):
+                 phone: bool = False, accessible: bool = False):
         self.workdir = Path(workdir)
         self.wants_phone = phone
         self.viewport = viewport
         self.display = display
-        self.extra_args = extra_args
+        # A screen reader's browser: the page's accessibility tree built from
+        # the start, not only once a client asks for it.
+        self.extra_args = extra_args + (("--force-renderer-accessibility",) if accessible else ())
         self.driver = None
         self.touch = False
         self._network: list[dict] = []

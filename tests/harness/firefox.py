@@ -65,13 +65,17 @@ class FirefoxBrowser(actions.ActionInput):
 
     def __init__(self, workdir: Path, viewport: tuple[int, int] = DESKTOP_VIEWPORT,
                  display: Optional[str] = None, extra_args: tuple[str, ...] = (),
-                 phone: bool = False, env: Optional[dict] = None):
+                 phone: bool = False, env: Optional[dict] = None, accessible: bool = False):
         self.workdir = Path(workdir)
         self.viewport = viewport
         self.display = display
         self.extra_args = extra_args
         self.wants_phone = phone
-        self.extra_env = env or {}
+        self.extra_env = dict(env or {})
+        # A screen reader's browser: Firefox serves AT-SPI from the start
+        # rather than after asking the desktop whether one runs.
+        if accessible:
+            self.extra_env["GNOME_ACCESSIBILITY"] = "1"
         self.touch = False
         self.process: Optional[subprocess.Popen] = None
         self.bidi: Optional[BidiConnection] = None

@@ -1,10 +1,10 @@
 """The site taken with a real screen reader: Debian's Orca on the desktop of
 tests/e2e (Xvfb, openbox, the session and accessibility buses), started
-first, and Chromium on that display (not headless) with its accessibility
-on, as a blind person's desktop has them. What Orca says is read from its
-transcript, as tests/e2e/test_screen_reader.py reads it for the desktop
-build: each question whole as it appears, the result, the restart, and
-About's sentence and links.
+first, and the browser of E2E_WEB_ENGINE on that display (not headless)
+with its accessibility on, as a blind person's desktop has them. What Orca
+says is read from its transcript, as tests/e2e/test_screen_reader.py reads
+it for the desktop build: each question whole as it appears, the result,
+the restart, and About's sentence and links.
 
 The person types on the X keyboard (xdotool), so that every key passes
 through Orca first, as a person's does: Orca keeps the arrows to itself in
@@ -13,25 +13,30 @@ through to the page. Only the mouse goes in through the browser's own
 input: Orca never sees a click. Orca's transcripts are kept beside the
 screenshots."""
 
+import re
 import shutil
 
 from harness.web_person import BrowserPerson, WebTestCase, main
-from harness.browser import Browser, new_workdir
+from harness.browser import engine_name, new_browser, new_workdir
 from harness.processes import wait_for
 from harness.design import (ANSWERS, DEVELOPER_NAME, NEXT_CAPTION, QUESTION_COUNT,
                             SITE_HOST, TITLE, band_of, intro_text, result_texts, score_of,
                             shots_dir)
 from harness.person import session
-from e2e.test_screen_reader import Orca, heard_question
+from e2e.test_screen_reader import Orca, heard_question, spoken
 
 _orca = None
 
 # The ways a person who hears the page picks an answer, in turn. Orca keeps
 # the arrows in its browse mode (a radio button does not take it into focus
-# mode): Down moves its reading caret on (Orca 43 to the next answer, which
-# it focuses; Orca 48 to the text beside the focused one) and Space picks
-# where the focus is. Space alone picks the focused answer; a click any.
-# Each is a way's keys, as xdotool names them, or a click.
+# mode): Down moves its reading caret on (to the next answer, which it
+# focuses, in Firefox and with Orca 43 in Chromium; with Orca 48 in Chromium
+# to the text beside the focused one) and Space picks where the focus is.
+# Space alone picks the focused answer; a click any. Each is a way's keys,
+# as xdotool names them, or a click. (In Orca's focus mode, Orca+A, Down
+# reaches the page and picks as on the desktop, and Orca 43 says so; Orca 48
+# takes the arrow for its own caret and drops the focus change, so a person
+# hears nothing of that way there.)
 CLICK = ()
 WAYS = (("Down", "space"), CLICK, ("space",))
 
@@ -42,13 +47,16 @@ def setUpModule() -> None:
     _orca.start()
 
 
-class XKeyboardBrowser(Browser):
-    """Chromium whose keys are typed on the desktop's X keyboard."""
+class XKeyboardBrowser:
+    """A browser whose keys are typed on the desktop's X keyboard; all else
+    (starting it, the mouse, reading the page) is its own driver's."""
 
-    def __init__(self, workdir, desktop):
-        super().__init__(workdir, display=desktop.display,
-                         extra_args=("--force-renderer-accessibility",))
+    def __init__(self, browser, desktop):
+        self.browser = browser
         self.desktop = desktop
+
+    def __getattr__(self, name: str):
+        return getattr(self.browser, name)
 
     def key(self, *names: str) -> None:
         self.desktop.key(*names)
@@ -58,13 +66,17 @@ class ScreenReaderUser(WebTestCase):
     def new_person(self, label: str) -> BrowserPerson:
         workdir = new_workdir(f"web-orca-{label}-")
         self.addCleanup(shutil.rmtree, workdir, True)
-        person = BrowserPerson(XKeyboardBrowser(workdir, session()), label)
+        desktop = session()
+        browser = new_browser(workdir, display=desktop.display, accessible=True)
+        person = BrowserPerson(XKeyboardBrowser(browser, desktop), f"{browser.engine}-{label}")
         person.server = self.server()
         return person
 
-    def keep_transcript(self, name: str, since: int) -> None:
+    def keep_transcript(self, what: str, since: int) -> None:
         """What Orca said from `since` on, kept beside the screenshots when the
         test ends, passed or failed, for a person to read."""
+        name = f"web-orca-{engine_name()}-{what}.txt"
+
         def write():
             (shots_dir() / name).write_text("\n".join(_orca.utterances(since)) + "\n",
                                             encoding="utf-8")
@@ -108,7 +120,7 @@ class ScreenReaderUser(WebTestCase):
     def test_a_whole_pass_is_heard_question_by_question(self):
         orca = _orca
         since = orca.mark()
-        self.keep_transcript("web-orca-chromium-pass.txt", since)
+        self.keep_transcript("pass", since)
         user = self.person()
         user.wait_instruction()
         self.person_hears_the_page(since)
@@ -137,13 +149,22 @@ class ScreenReaderUser(WebTestCase):
         user.message_box()
         mark = orca.mark()
         user.dismiss_box("Return")
-        restart = heard_question(1, questions[0], new_pass=True)
+        restart = spoken(heard_question(1, questions[0], new_pass=True))
         orca.wait_saying(restart, mark)
+        # Between the key and the restart no control of the page is named:
+        # none left behind by the box, no Next turning grey as the new pass
+        # disables it. Each Orca has its own words for roles and states, so
+        # the controls are known by their captions.
+        said = orca.utterances(mark)
+        before = said[:next(i for i, u in enumerate(said) if restart in u)]
+        named = re.compile(r"\b(%s)\b" % "|".join(map(re.escape, (NEXT_CAPTION, "OK", *ANSWERS))))
+        self.assertFalse([u for u in before if named.search(u)],
+                         "stray words before the restart:\n" + "\n".join(said))
 
     def test_about_and_its_links_are_heard(self):
         orca = _orca
         since = orca.mark()
-        self.keep_transcript("web-orca-chromium-about.txt", since)
+        self.keep_transcript("about", since)
         user = self.person()
         user.wait_instruction()
         self.person_hears_the_page(since)

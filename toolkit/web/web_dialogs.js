@@ -41,14 +41,27 @@
             if (modals.includes(dialog))
                 modals.splice(modals.indexOf(dialog), 1);
             dialog.remove();
-            if (returnFocus && returnFocus.isConnected)
-                returnFocus.focus();
             // The program goes on, and moves the focus, only once the page
-            // has been painted with the focus given back: a screen reader
-            // that last saw the focus in the box, now gone, takes a focus
-            // given straight after as no change to speak of (Orca 43 does).
-            Page.afterPaint(() => post(handle, 0));
+            // has been painted with the focus out of the box: a screen
+            // reader that last saw the focus in the box, now gone, takes a
+            // focus given straight after as no change to speak of (Orca 43
+            // does). A focus the program puts nowhere goes back where it was.
+            Page.afterPaint(() => {
+                Page.whenProgramWaits(() => {
+                    const focused = document.activeElement;
+                    if ((!focused || focused === document.body) && returnFocus &&
+                        returnFocus.isConnected)
+                        returnFocus.focus();
+                });
+                post(handle, 0);
+            });
         });
+        // Closed, the box gives the focus back to the document, not to the
+        // control that had it: the program may be about to disable that one
+        // (Next, as a new pass begins), and a screen reader would say so
+        // ("Далее button grayed") before the new question.
+        if (returnFocus)
+            returnFocus.blur();
         document.body.appendChild(dialog);
         dialog.showModal();
         modals.push(dialog);

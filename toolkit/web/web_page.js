@@ -59,7 +59,17 @@ var Page = (function () {
     // --- the loop ----------------------------------------------------------
 
     function waitForEvent() {
+        if (queue.length === 0)
+            whenWaiting.splice(0).forEach((run) => run());
         return queue.length > 0 ? Promise.resolve() : new Promise((resolve) => { wake = resolve; });
+    }
+
+    // What is to run once the program has done with what it was given and
+    // waits for the person again.
+    const whenWaiting = [];
+
+    function whenProgramWaits(run) {
+        whenWaiting.push(run);
     }
 
     // [handle, detail] of the next event the program should see, or null.
@@ -336,7 +346,8 @@ var Page = (function () {
     }
 
     return {
-        objects, keep, make, uniqueId, post, modals, waitForEvent, takeEvent, pause,
+        objects, keep, make, uniqueId, post, modals, waitForEvent, whenProgramWaits, takeEvent,
+        pause,
         createForm, setCaption, setClientSize, setPosition, setFormColor, setFont, groundColor,
         setTextColor, start, afterPaint,
         setDesign,
