@@ -31,7 +31,10 @@ START_TIMEOUT = 60.0
 
 # A profile that starts straight into the page: no first-run pages, no
 # updates, no reports; sound may start from a key or a click, as in
-# Chromium; Russian first among the languages, as a Russian user's.
+# Chromium; Russian first among the languages, as a Russian user's; a sound
+# buffer of 4096 frames, not 512: on a loaded machine a short one runs dry
+# between two turns of the scheduler, and the sound server then plays
+# silence in the tone's place.
 PREFERENCES = {
     "browser.shell.checkDefaultBrowser": False,
     "browser.startup.homepage_override.mstone": "ignore",
@@ -43,6 +46,7 @@ PREFERENCES = {
     "media.autoplay.default": 0,
     "intl.accept_languages": "ru, en",
     "intl.locale.requested": "ru",
+    "media.cubeb_latency_mtg_frames": 4096,
 }
 # A phone's screen: touch events, and a finger as the only pointer, so that
 # the page's (pointer: coarse) rules apply as on a phone.
