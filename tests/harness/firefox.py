@@ -55,6 +55,11 @@ PHONE_PREFERENCES = {
     "ui.primaryPointerCapabilities": 1,
     "ui.allPointerCapabilities": 1,
 }
+# A system's high-contrast mode: Firefox paints every page with the colours
+# of its own, over the page's, as Windows' contrast themes make it do.
+FORCED_COLOR_PREFERENCES = {
+    "browser.display.document_color_use": 2,
+}
 _LEVELS = {"error": "SEVERE", "warn": "WARNING", "warning": "WARNING"}
 _ASYNC = """function() {
     const args = [...arguments];
@@ -69,12 +74,13 @@ class FirefoxBrowser(actions.ActionInput):
 
     def __init__(self, workdir: Path, viewport: tuple[int, int] = DESKTOP_VIEWPORT,
                  display: Optional[str] = None, extra_args: tuple[str, ...] = (),
-                 phone: bool = False, env: Optional[dict] = None):
+                 phone: bool = False, env: Optional[dict] = None, forced_colors: bool = False):
         self.workdir = Path(workdir)
         self.viewport = viewport
         self.display = display
         self.extra_args = extra_args
         self.wants_phone = phone
+        self.forced_colors = forced_colors
         self.extra_env = env or {}
         self.touch = False
         self.process: Optional[subprocess.Popen] = None
@@ -95,7 +101,8 @@ class FirefoxBrowser(actions.ActionInput):
         profile.mkdir(parents=True, exist_ok=True)
         (profile / "user.js").write_text("".join(
             f"user_pref({_js(k)}, {_js(v)});\n" for k, v in
-            {**PREFERENCES, **(PHONE_PREFERENCES if self.wants_phone else {})}.items()))
+            {**PREFERENCES, **(PHONE_PREFERENCES if self.wants_phone else {}),
+             **(FORCED_COLOR_PREFERENCES if self.forced_colors else {})}.items()))
         env = dict(os.environ, **self.extra_env)
         env.pop("MOZ_HEADLESS", None)
         args = [FIREFOX, "--no-remote", "--profile", str(profile), "--remote-debugging-port",
