@@ -73,13 +73,15 @@ TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool x11-utils imagemagic
 # What the web version needs (Emscripten builds it), and its tests on top
 # (headless Chromium driven through Selenium, Firefox ESR through its own
 # WebDriver BiDi websocket, WebKitGTK's MiniBrowser through WebKitWebDriver;
-# npm installs the pinned axe-core). Not PulseAudio, which the test of
-# Firefox's tone would play into: its package makes ALSA's default device go
-# through any running server, so every ALSA program, this one's Linux build
-# among them, becomes its client and writes its folders, which the privacy
-# tests would rightly report.
+# npm installs the pinned axe-core; the test of Firefox's tone plays into a
+# PipeWire of its own, linked by WirePlumber, and records it with parec).
+# Neither PulseAudio nor pipewire-alsa, nor pipewire-pulse: the first two make
+# ALSA's default device go through any running server, so that every ALSA
+# program, this one's Linux build among them, becomes its client and writes
+# its folders, which the privacy tests would rightly report; the third would
+# take a desktop's PulseAudio socket at its next login.
 WEB_PACKAGES=(emscripten chromium chromium-driver python3-selenium npm firefox-esr
-    python3-websocket webkit2gtk-driver)
+    python3-websocket webkit2gtk-driver pipewire-bin wireplumber pulseaudio-utils)
 # What scripts/screenshots.sh needs on top: optipng makes the README's
 # pictures small.
 SCREENSHOT_PACKAGES=(optipng)

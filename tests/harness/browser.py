@@ -128,9 +128,10 @@ class Browser:
 
     def __init__(self, workdir: Path, viewport: tuple[int, int] = DESKTOP_VIEWPORT,
                  display: Optional[str] = None, extra_args: tuple[str, ...] = (),
-                 phone: bool = False, accessible: bool = False):
+                 phone: bool = False, accessible: bool = False, forced_colors: bool = False):
         self.workdir = Path(workdir)
         self.wants_phone = phone
+        self.forced_colors = forced_colors
         self.viewport = viewport
         self.display = display
         # A screen reader's browser: the page's accessibility tree built from
@@ -176,6 +177,12 @@ class Browser:
                  height=self.viewport[1], deviceScaleFactor=1, mobile=False)
         if self.wants_phone:
             self.phone()
+        if self.forced_colors:
+            # As a system's dark high-contrast mode: the engine paints with
+            # its system colours, over the page's.
+            self.cdp("Emulation.setEmulatedMedia",
+                     features=[{"name": "forced-colors", "value": "active"},
+                               {"name": "prefers-color-scheme", "value": "dark"}])
         return self
 
     def stop(self) -> None:

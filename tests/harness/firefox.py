@@ -31,7 +31,10 @@ START_TIMEOUT = 60.0
 
 # A profile that starts straight into the page: no first-run pages, no
 # updates, no reports; sound may start from a key or a click, as in
-# Chromium; Russian first among the languages, as a Russian user's.
+# Chromium; Russian first among the languages, as a Russian user's; a sound
+# buffer of 4096 frames, not 512: on a loaded machine a short one runs dry
+# between two turns of the scheduler, and the sound server then plays
+# silence in the tone's place.
 PREFERENCES = {
     "browser.shell.checkDefaultBrowser": False,
     "browser.startup.homepage_override.mstone": "ignore",
@@ -43,6 +46,7 @@ PREFERENCES = {
     "media.autoplay.default": 0,
     "intl.accept_languages": "ru, en",
     "intl.locale.requested": "ru",
+    "media.cubeb_latency_mtg_frames": 4096,
 }
 # A phone's screen: touch events, and a finger as the only pointer, so that
 # the page's (pointer: coarse) rules apply as on a phone.
@@ -50,6 +54,11 @@ PHONE_PREFERENCES = {
     "dom.w3c_touch_events.enabled": 1,
     "ui.primaryPointerCapabilities": 1,
     "ui.allPointerCapabilities": 1,
+}
+# A system's high-contrast mode: Firefox paints every page with the colours
+# of its own, over the page's, as Windows' contrast themes make it do.
+FORCED_COLOR_PREFERENCES = {
+    "browser.display.document_color_use": 2,
 }
 _LEVELS = {"error": "SEVERE", "warn": "WARNING", "warning": "WARNING"}
 _ASYNC = """function() {
@@ -65,12 +74,14 @@ class FirefoxBrowser(actions.ActionInput):
 
     def __init__(self, workdir: Path, viewport: tuple[int, int] = DESKTOP_VIEWPORT,
                  display: Optional[str] = None, extra_args: tuple[str, ...] = (),
-                 phone: bool = False, env: Optional[dict] = None, accessible: bool = False):
+                 phone: bool = False, env: Optional[dict] = None, accessible: bool = False,
+                 forced_colors: bool = False):
         self.workdir = Path(workdir)
         self.viewport = viewport
         self.display = display
         self.extra_args = extra_args
         self.wants_phone = phone
+        self.forced_colors = forced_colors
         self.extra_env = dict(env or {})
         # A screen reader's browser: Firefox serves AT-SPI from the start
         # rather than after asking the desktop whether one runs.
@@ -95,7 +106,8 @@ class FirefoxBrowser(actions.ActionInput):
         profile.mkdir(parents=True, exist_ok=True)
         (profile / "user.js").write_text("".join(
             f"user_pref({_js(k)}, {_js(v)});\n" for k, v in
-            {**PREFERENCES, **(PHONE_PREFERENCES if self.wants_phone else {})}.items()))
+            {**PREFERENCES, **(PHONE_PREFERENCES if self.wants_phone else {}),
+             **(FORCED_COLOR_PREFERENCES if self.forced_colors else {})}.items()))
         env = dict(os.environ, **self.extra_env)
         env.pop("MOZ_HEADLESS", None)
         args = [FIREFOX, "--no-remote", "--profile", str(profile), "--remote-debugging-port",

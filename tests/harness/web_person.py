@@ -210,6 +210,7 @@ class WebTestCase(ProgramTestCase):
 
     phone = False  # a test of the phone's screen, touched, sets it
     hears = False  # a test of what the page plays sets it
+    forced_colors = False  # a test of a high-contrast system sets it
     _server: Optional[SiteServer] = None
 
     @classmethod
@@ -229,6 +230,8 @@ class WebTestCase(ProgramTestCase):
             sound = SoundServer(workdir / "sound").start()
             self.addCleanup(sound.remove)
             options["env"] = sound.env
+        if self.forced_colors:
+            options["forced_colors"] = True
         browser = new_browser(workdir, phone=self.phone, **options)
         # Named after its engine too: its screenshots lie beside the others'.
         person = BrowserPerson(browser, f"{browser.engine}-{label}")
