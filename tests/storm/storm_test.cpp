@@ -429,8 +429,10 @@ private slots:
         // The storm reached what it is meant to reach.
         QVERIFY(storm.ResultsSeen() > 0);
         QVERIFY(storm.AboutsOpened() > 0);
-        // Every link handed over one of About's two addresses.
+        // The links were followed, and every one handed over one of About's
+        // two addresses.
         QTest::qWait(200);
+        QVERIFY(!surroundings.Opened().isEmpty());
         for (const QString& opened : surroundings.Opened())
             QVERIFY2(opened.startsWith("mailto:") || opened.startsWith("http://"),
                      qPrintable(opened));

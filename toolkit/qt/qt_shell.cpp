@@ -2,9 +2,14 @@
 
 #include "toolkit/shell.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStringList>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+extern char** environ;
 
 namespace toolkit {
 
@@ -12,16 +17,27 @@ void ShellOpen(const std::string& address)
 {
     // The address is one argument of the desktop's opener; no shell reads it.
     // The opener is never waited for: a missing, failing or hanging one
-    // leaves the program as it was.
-    QProcess opener;
-    opener.setProgram(QStringLiteral("xdg-open"));
-    opener.setArguments(QStringList{ToQt(address)});
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (environment.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")) ==
-        QLatin1String(kNoSessionBus))
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    opener.setProcessEnvironment(environment);
-    opener.startDetached();
+    // leaves the program as it was. setsid --fork starts it in a session of
+    // its own and returns at once, so the browser it starts outlives the
+    // program and no child is left to reap. posix_spawn does not copy the
+    // program's memory as fork does, which a sanitized build pays dearly for.
+    std::vector<char*> environment;
+    const std::size_t prefixLength = std::strlen("DBUS_SESSION_BUS_ADDRESS=");
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::strncmp(*variable, "DBUS_SESSION_BUS_ADDRESS=", prefixLength) == 0 &&
+            std::strcmp(*variable + prefixLength, kNoSessionBus) == 0)
+            continue;
+        environment.push_back(*variable);
+    }
+    environment.push_back(nullptr);
+
+    std::string setsid = "setsid", fork = "--fork", opener = "xdg-open", argument = address;
+    char* const arguments[] = {setsid.data(), fork.data(), opener.data(), argument.data(),
+                               nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "setsid", nullptr, nullptr, arguments, environment.data()) == 0)
+        while (waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
+        }
 }
 
 }  // namespace toolkit
