@@ -16,11 +16,13 @@ namespace toolkit {
 void ShellOpen(const std::string& address)
 {
     // The address is one argument of the desktop's opener; no shell reads it.
-    // The opener is never waited for: a missing, failing or hanging one
-    // leaves the program as it was. setsid --fork starts it in a session of
-    // its own and returns at once, so the browser it starts outlives the
-    // program and no child is left to reap. posix_spawn does not copy the
-    // program's memory as fork does, which a sanitized build pays dearly for.
+    // Only setsid is waited for: --fork starts the opener in a session of its
+    // own and returns at once, so a missing, failing or hanging opener leaves
+    // the program as it was, the browser it starts outlives the program, and
+    // no child is left to reap. posix_spawn does not copy the program's memory
+    // as fork does, which a sanitized build pays dearly for. The opener gets
+    // the environment without the bus address the program set to keep itself
+    // from starting a bus (KeepFromAutolaunchingTheBus).
     std::vector<char*> environment;
     const std::size_t prefixLength = std::strlen("DBUS_SESSION_BUS_ADDRESS=");
     for (char** variable = environ; *variable != nullptr; ++variable) {
@@ -32,8 +34,7 @@ void ShellOpen(const std::string& address)
     environment.push_back(nullptr);
 
     std::string setsid = "setsid", fork = "--fork", opener = "xdg-open", argument = address;
-    char* const arguments[] = {setsid.data(), fork.data(), opener.data(), argument.data(),
-                               nullptr};
+    char* const arguments[] = {setsid.data(), fork.data(), opener.data(), argument.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "setsid", nullptr, nullptr, arguments, environment.data()) == 0)
         while (waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
