@@ -107,18 +107,23 @@ class Orca:
 
     def wait_said(self, what: str, predicate: Callable[[str], bool], since: int,
                   timeout: float = SPEECH_TIMEOUT) -> str:
-        def find():
-            return next((u for u in self.utterances(since) if predicate(u)), None)
+        """Waits for an utterance past `since` that the predicate holds for."""
+        return self._wait(what, lambda: next(
+            (u for u in self.utterances(since) if predicate(u)), None), since, timeout)
+
+    def wait_saying(self, words: str, since: int, timeout: float = SPEECH_TIMEOUT) -> None:
+        """Waits for `words` said whole, in one utterance or in several in a
+        row: Orca reading a page as it loads says a paragraph line by line."""
+        words = spoken(words)
+        self._wait(repr(words), lambda: words in " ".join(self.utterances(since)), since,
+                   timeout)
+
+    def _wait(self, what: str, find: Callable[[], object], since: int, timeout: float):
         try:
             return wait_for(f"Orca to say {what}", find, timeout)
         except AssertionError as error:
             heard = "\n".join(self.utterances(since)) or "(nothing)"
             raise AssertionError(f"{error}\nOrca said:\n{heard}") from None
-
-    def wait_saying(self, words: str, since: int, timeout: float = SPEECH_TIMEOUT) -> str:
-        """Waits for an utterance that holds `words` whole."""
-        words = spoken(words)
-        return self.wait_said(repr(words), lambda said: words in said, since, timeout)
 
     def wait_hearing_button(self, caption: str, since: int) -> str:
         """Waits for a button to be named with its role, in the words of either

@@ -1,0 +1,24 @@
+// The program's WebAssembly travels inside this script, so that the page
+// also runs opened from disk, where a browser fetches no .wasm. Each of its
+// bytes is one character of the string below (put in by inline_wasm.py when
+// the site is put together): unlike base64, that keeps the module's bytes
+// in line, so that the server's gzip finds what its code and texts repeat.
+// It is compiled at once, as the page's first screen waits for it.
+Module['instantiateWasm'] = (imports, receiveInstance) => {
+    const text = '@SOCIABILITY_WASM_BYTES@';
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i)
+        bytes[i] = text.charCodeAt(i);
+    // The runtime only logs what this throws, so a module the browser
+    // refuses ends the program here, as the page shows it (web_module.js).
+    let module, instance;
+    try {
+        module = new WebAssembly.Module(bytes);
+        instance = new WebAssembly.Instance(module, imports);
+    } catch (error) {
+        abort(error);
+    }
+    // Emscripten 3.1.69 takes the exports as receiveInstance makes them
+    // ready; 3.1.6's receiveInstance returns nothing and takes the bare ones.
+    return receiveInstance(instance, module) || instance.exports;
+};
