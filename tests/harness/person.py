@@ -15,7 +15,7 @@ from .accessibility import Node, Role, State, lines, states_of, text_of
 from .design import (ABOUT_TITLE, ANSWERS, NEXT_BUTTON, NEXT_CAPTION, QUESTION_COUNT, TITLE,
                      TONE_SECONDS, program_path, questions, shots_dir)
 from .pictures import Rect
-from .processes import DEFAULT_TIMEOUT, WaitTimeout, holds_throughout, wait_for
+from .processes import DEFAULT_TIMEOUT, WaitTimeout, holds_throughout, run_command, wait_for
 from .program import Program
 from .x11 import Session, Window
 
@@ -493,3 +493,23 @@ class ProgramTestCase(unittest.TestCase):
         output = user.program.output().strip()
         if output:
             print(f"[{user.name}] program output:\n{output}", file=sys.stderr)
+        self._report_windows(user)
+
+    @staticmethod
+    def _report_windows(user: Person) -> None:
+        """The windows as the X server has them, and what the window manager
+        logged: a window the program showed that no search finds may be one
+        the window manager never mapped."""
+        import sys
+        display = getattr(user.session, "display", None)
+        if display is None:
+            return
+        try:
+            tree = run_command(["xwininfo", "-root", "-tree"], user.session.env).stdout
+            print(f"[{user.name}] X windows:\n{tree.decode(errors='replace')}", file=sys.stderr)
+        except Exception as error:  # noqa: BLE001 - a report, not a check
+            print(f"[{user.name}] no X windows: {error!r}", file=sys.stderr)
+        log = Path(user.session.workdir) / "openbox.log"
+        if log.exists():
+            print(f"[{user.name}] openbox's log:\n{log.read_text(errors='replace')[-3000:]}",
+                  file=sys.stderr)

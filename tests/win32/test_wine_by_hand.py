@@ -10,11 +10,12 @@ tests, that fault left the first question standing."""
 
 import re
 import subprocess
+import sys
 import unittest
 from pathlib import Path
 
 
-from harness.processes import run_command, wait_for
+from harness.processes import WaitTimeout, run_command, wait_for
 from harness.design import (BANDS, POINTS, QUESTION_COUNT, TITLE, band_of, questions,
                             result_texts, shots_dir)
 from harness.person import is_message_box, message_text
@@ -38,6 +39,15 @@ class ByHand(unittest.TestCase):
                                env=self.session.env, capture_output=True, timeout=20)
         return found.stdout.decode().split()
 
+    def report_screen(self, moment: str, process) -> None:
+        """The screen, the windows as X has them and the program's log, for
+        a step that did not come."""
+        path = shots_dir() / f"wine-by-hand-{moment}.png"
+        self.session.screenshot(path)
+        tree = run_command(["xwininfo", "-root", "-tree"], self.session.env).stdout.decode()
+        log = Path(process.log).read_text(errors="replace")[-2000:]
+        print(f"screen: {path}\nX windows:\n{tree}\nthe program's log:\n{log}", file=sys.stderr)
+
     def press(self, key: str, what: str) -> None:
         """Presses a key and waits for the screen to show something new."""
         before = self.screen()
@@ -49,8 +59,12 @@ class ByHand(unittest.TestCase):
         box = wait_for("the instruction box", lambda: self.titled_windows(), 60)[0]
         self.session.xdotool("windowactivate", "--sync", box)
         self.session.key("Return")
-        main = wait_for("the main window after the instruction",
-                        lambda: [w for w in self.titled_windows() if w != box], 30)[0]
+        try:
+            main = wait_for("the main window after the instruction",
+                            lambda: [w for w in self.titled_windows() if w != box], 30)[0]
+        except WaitTimeout:
+            self.report_screen("instruction-FAILED", process)
+            raise
         self.session.xdotool("windowactivate", "--sync", main)
 
         # The two longest questions fill the box most: their pictures are
