@@ -70,8 +70,8 @@ TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool x11-utils imagemagic
     nsis liblnk-utils lintian piuparts debootstrap desktop-file-utils appstream dpkg-dev file man-db python3-pil python3-pefile
     strace orca fonts-wine fonts-noto-core fonts-freefont-ttf qt6-gtk-platformtheme
     sway wtype grim xwayland qt6-wayland x11-xserver-utils passwd faketime fakeroot diffoscope-minimal)
-# What the web version needs (Emscripten builds it, terser makes its script
-# small), and its tests on top
+# What the web version needs (Emscripten builds it, terser and clean-css make
+# its script and stylesheet small), and its tests on top
 # (headless Chromium driven through Selenium, Firefox ESR through its own
 # WebDriver BiDi websocket, WebKitGTK's MiniBrowser through WebKitWebDriver;
 # npm installs the pinned axe-core; the test of Firefox's tone plays into a
@@ -81,7 +81,7 @@ TEST_PACKAGES=(libgtest-dev clang-format xvfb xauth xdotool x11-utils imagemagic
 # program, this one's Linux build among them, becomes its client and writes
 # its folders, which the privacy tests would rightly report; the third would
 # take a desktop's PulseAudio socket at its next login.
-WEB_PACKAGES=(emscripten terser chromium chromium-driver python3-selenium npm firefox-esr
+WEB_PACKAGES=(emscripten terser cleancss chromium chromium-driver python3-selenium npm firefox-esr
     python3-websocket webkit2gtk-driver pipewire-bin wireplumber pulseaudio-utils)
 # What scripts/screenshots.sh needs on top: optipng makes the README's
 # pictures small.
@@ -93,4 +93,4 @@ BENCH_PACKAGES=(valgrind libxcb1-dev libx11-dev xvfb dbus python3
 # source archive, dpkg-dev for the package and Debian's build flags, the
 # Windows and web toolchains, and NSIS for the Windows installer.
 RELEASE_PACKAGES=(git dpkg-dev fakeroot file g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nsis
-    emscripten terser)
+    emscripten terser cleancss)
