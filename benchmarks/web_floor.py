@@ -105,6 +105,19 @@ document.getElementById("box-ok").addEventListener("click", () => {
   if (number === QUESTIONS.length - 1) show(0);
 });
 document.getElementById("answers").addEventListener("change", enable);
+// Arrows pick round the answers' ends, as the program's page makes them do
+// in every engine (one engine's own stop at the ends).
+const steps = { ArrowUp: -1, ArrowLeft: -1, ArrowDown: 1, ArrowRight: 1 };
+document.addEventListener("keydown", (event) => {
+  const items = [...document.querySelectorAll("#answers input")];
+  const at = items.indexOf(event.target);
+  const step = steps[event.key];
+  if (!step || at < 0 || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+  event.preventDefault();
+  const picked = items[(at + step + items.length) %% items.length];
+  picked.focus();
+  if (!picked.checked) picked.click();
+});
 next.addEventListener("click", () => {
   if (number + 1 < QUESTIONS.length) {
     show(number + 1);

@@ -501,11 +501,11 @@ class ProgramTestCase(unittest.TestCase):
         logged: a window the program showed that no search finds may be one
         the window manager never mapped."""
         import sys
-        display = getattr(user.session, "display", None)
-        if display is None:
+        env = getattr(user.session, "env", None)
+        if env is None or "DISPLAY" not in env:
             return
         try:
-            tree = run_command(["xwininfo", "-root", "-tree"], user.session.env).stdout
+            tree = run_command(["xwininfo", "-root", "-tree"], env).stdout
             print(f"[{user.name}] X windows:\n{tree.decode(errors='replace')}", file=sys.stderr)
         except Exception as error:  # noqa: BLE001 - a report, not a check
             print(f"[{user.name}] no X windows: {error!r}", file=sys.stderr)
