@@ -3,8 +3,8 @@ WebKitWebDriver through Selenium, on an X display of its own, with the same
 methods as the Chromium of browser.py, so that a scenario does not know which
 engine it runs in.
 
-MiniBrowser's window cannot be narrower than 447 px: it is shown full-screen
-on a screen the size of the viewport, a phone's as well. Input goes through
+The page runs in a window that MiniBrowser opens without its toolbar,
+full-screen on a screen the size of the viewport, a phone's as well. Input goes through
 WebDriver's actions, which WebKit turns into trusted events. The driver has
 no script to run before the page's own, and does not pass the console on:
 the page is loaded from a copy of the site whose first script is the test's
@@ -53,6 +53,10 @@ OPENBOX_FULL_SCREEN = """<?xml version="1.0"?>
     <decor>no</decor></application></applications>
 </openbox_config>
 """
+# A page whose click opens a window with nothing but the page in it.
+LAUNCHER = ("data:text/html,<title>-</title><body style='margin:0'>"
+            "<button style='width:100vw;height:100vh' onclick=\"window.open('about:blank', "
+            "'_blank', 'toolbar=no,location=no,menubar=no,status=no')\">open</button>")
 _REQUESTS = """
 return [location.href, ...performance.getEntriesByType("resource").map(e => e.name)];
 """
@@ -121,7 +125,25 @@ class WebKitBrowser(actions.ActionInput):
             self.driver = webdriver.Remote(url, options=options)
         else:
             self.driver = webdriver.Remote(url, desired_capabilities=capabilities)
+        self._window_without_toolbar()
         return self
+
+    def _window_without_toolbar(self) -> None:
+        """Moves the session into a window that is all page: MiniBrowser's
+        own carries a toolbar, which takes 38 px off the view and keeps the
+        window at least 447 px wide. A window a page opens with no toolbar
+        has neither, and full-screen its view is the screen, a phone's too.
+        Only a person's click may open one, so the launcher is clicked."""
+        self.driver.get(LAUNCHER)
+        before = set(self.driver.window_handles)
+        self._perform(actions.pointer_actions(10, 10))
+        opened = wait_for("the window without a toolbar",
+                          lambda: [h for h in self.driver.window_handles if h not in before],
+                          DEFAULT_TIMEOUT)
+        self.driver.switch_to.window(opened[0])
+        size = tuple(self.js("return [innerWidth, innerHeight]"))
+        if size != tuple(self.viewport):
+            raise RuntimeError(f"MiniBrowser's view is {size}, not the screen's {self.viewport}")
 
     def stop(self) -> None:
         try:
