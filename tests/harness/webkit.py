@@ -4,12 +4,13 @@ methods as the Chromium of browser.py, so that a scenario does not know which
 engine it runs in.
 
 The page runs in a window that MiniBrowser opens without its toolbar,
-full-screen on a screen the size of the viewport, a phone's as well. Input goes through
-WebDriver's actions, which WebKit turns into trusted events. The driver has
-no script to run before the page's own, and does not pass the console on:
-the page is loaded from a copy of the site whose first script is the test's
-(put before the page's Content-Security-Policy, as a browser's own script is
-outside it), and that script also writes down the errors the page reports.
+full-screen on a screen the size of the viewport, a phone's as well. Input
+goes through WebDriver's actions, which WebKit turns into trusted events.
+The driver has no script to run before the page's own, and does not pass
+the console on: the page is loaded from a copy of the site whose first
+script is the test's (put before the page's Content-Security-Policy, as a
+browser's own script is outside it), and that script also writes down the
+errors the page reports.
 """
 
 from __future__ import annotations
