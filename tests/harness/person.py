@@ -15,9 +15,9 @@ from .accessibility import Node, Role, State, lines, states_of, text_of
 from .design import (ABOUT_TITLE, ANSWERS, NEXT_BUTTON, NEXT_CAPTION, QUESTION_COUNT, TITLE,
                      TONE_SECONDS, program_path, questions, shots_dir)
 from .pictures import Rect
-from .processes import DEFAULT_TIMEOUT, WaitTimeout, holds_throughout, run_command, wait_for
+from .processes import DEFAULT_TIMEOUT, WaitTimeout, holds_throughout, wait_for
 from .program import Program
-from .x11 import Session, Window
+from .x11 import Session, Window, x_window_tree
 
 # ---------------------------------------------------------------------------
 # Reading what is on screen through the accessibility tree
@@ -505,8 +505,7 @@ class ProgramTestCase(unittest.TestCase):
         if env is None or "DISPLAY" not in env:
             return
         try:
-            tree = run_command(["xwininfo", "-root", "-tree"], env).stdout
-            print(f"[{user.name}] X windows:\n{tree.decode(errors='replace')}", file=sys.stderr)
+            print(f"[{user.name}] X windows:\n{x_window_tree(env)}", file=sys.stderr)
         except Exception as error:  # noqa: BLE001 - a report, not a check
             print(f"[{user.name}] no X windows: {error!r}", file=sys.stderr)
         log = Path(user.session.workdir) / "openbox.log"

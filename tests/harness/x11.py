@@ -161,6 +161,12 @@ def x_pointer(env: dict[str, str]) -> tuple[int, int]:
     return (int(found["x"]), int(found["y"]))
 
 
+def x_window_tree(env: dict[str, str]) -> str:
+    """Every window the X server of env's DISPLAY holds, as xwininfo lays the
+    tree out: for a report of a window that a search did not find."""
+    return run_command(["xwininfo", "-root", "-tree"], env).stdout.decode(errors="replace")
+
+
 class Session:
     """One virtual desktop: X display, window manager, D-Bus and AT-SPI buses."""
 

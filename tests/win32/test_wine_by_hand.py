@@ -21,6 +21,7 @@ from harness.design import (BANDS, POINTS, QUESTION_COUNT, TITLE, band_of, quest
 from harness.person import is_message_box, message_text
 from harness.wine_person import window_node
 from harness.wine_session import WineSession
+from harness.x11 import x_window_tree
 
 
 class ByHand(unittest.TestCase):
@@ -44,9 +45,9 @@ class ByHand(unittest.TestCase):
         a step that did not come."""
         path = shots_dir() / f"wine-by-hand-{moment}.png"
         self.session.screenshot(path)
-        tree = run_command(["xwininfo", "-root", "-tree"], self.session.env).stdout.decode()
         log = Path(process.log).read_text(errors="replace")[-2000:]
-        print(f"screen: {path}\nX windows:\n{tree}\nthe program's log:\n{log}", file=sys.stderr)
+        print(f"screen: {path}\nX windows:\n{x_window_tree(self.session.env)}\n"
+              f"the program's log:\n{log}", file=sys.stderr)
 
     def press(self, key: str, what: str) -> None:
         """Presses a key and waits for the screen to show something new."""

@@ -23,11 +23,12 @@ void ShellOpen(const std::string& address)
     // as fork does, which a sanitized build pays dearly for. The opener gets
     // the environment without the bus address the program set to keep itself
     // from starting a bus (KeepFromAutolaunchingTheBus).
+    static constexpr char kBusVariable[] = "DBUS_SESSION_BUS_ADDRESS=";
+    constexpr std::size_t kBusVariableLength = sizeof kBusVariable - 1;
     std::vector<char*> environment;
-    const std::size_t prefixLength = std::strlen("DBUS_SESSION_BUS_ADDRESS=");
     for (char** variable = environ; *variable != nullptr; ++variable) {
-        if (std::strncmp(*variable, "DBUS_SESSION_BUS_ADDRESS=", prefixLength) == 0 &&
-            std::strcmp(*variable + prefixLength, kNoSessionBus) == 0)
+        if (std::strncmp(*variable, kBusVariable, kBusVariableLength) == 0 &&
+            std::strcmp(*variable + kBusVariableLength, kNoSessionBus) == 0)
             continue;
         environment.push_back(*variable);
     }
