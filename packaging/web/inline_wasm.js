@@ -6,9 +6,14 @@
 // It is compiled at once, as the page's first screen waits for it.
 Module['instantiateWasm'] = (imports, receiveInstance) => {
     const text = '@SOCIABILITY_WASM_BYTES@';
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i)
-        bytes[i] = text.charCodeAt(i);
+    let bytes;
+    if (Uint8Array.fromBase64) {
+        bytes = Uint8Array.fromBase64(btoa(text));
+    } else {
+        bytes = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; ++i)
+            bytes[i] = text.charCodeAt(i);
+    }
     // The runtime only logs what this throws, so a module the browser
     // refuses ends the program here, as the page shows it (web_module.js).
     let module, instance;

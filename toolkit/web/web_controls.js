@@ -250,11 +250,13 @@
 
     // The toolkit lays a line out (LayOutLines) from the widths measured
     // here, in the face the browser has given each label, its letters not
-    // closed up.
-    const measuring = document.createElement('canvas').getContext('2d');
+    // closed up. The canvas is made when first measured in, which the
+    // instruction box, the page's first screen, never is.
+    let measuring = null;
 
     function measuredIn(handle) {
         const control = objects[handle];
+        measuring = measuring || document.createElement('canvas').getContext('2d');
         const style = getComputedStyle(control.link || control.text);
         measuring.font = [style.fontStyle, style.fontWeight, style.fontSize, style.fontFamily]
             .join(' ');

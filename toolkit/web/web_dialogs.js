@@ -139,8 +139,17 @@
     }
 
     // The page's icon from the program's own pixels, as a BMP (rows bottom
-    // first, BGR), without any canvas.
+    // first, BGR), without any canvas. Nobody waits for it, so it is made
+    // when the browser is next idle after the page's first screen is
+    // painted; the pixels are copied, as the program's memory may have
+    // moved by then.
     function setIcon(width, height, rgb) {
+        const pixels = rgb.slice();
+        const show = () => showIcon(width, height, pixels);
+        Page.afterPaint(() => (window.requestIdleCallback ? requestIdleCallback(show) : show()));
+    }
+
+    function showIcon(width, height, rgb) {
         const rowBytes = (width * 3 + 3) & ~3;
         const size = 54 + rowBytes * height;
         const bytes = new Uint8Array(size);
@@ -162,8 +171,6 @@
                 bytes[row + x * 3 + 2] = rgb[from];
             }
         }
-        let binary = '';
-        bytes.forEach((byte) => { binary += String.fromCharCode(byte); });
         let link = document.querySelector('link[rel="icon"]');
         if (!link) {
             link = make('link');
@@ -171,7 +178,15 @@
             document.head.appendChild(link);
         }
         link.type = 'image/bmp';
-        link.href = 'data:image/bmp;base64,' + btoa(binary);
+        link.href = 'data:image/bmp;base64,' + toBase64(bytes);
+    }
+
+    function toBase64(bytes) {
+        if (bytes.toBase64)
+            return bytes.toBase64();
+        let binary = '';
+        bytes.forEach((byte) => { binary += String.fromCharCode(byte); });
+        return btoa(binary);
     }
 
     Object.assign(Page, { messageBox, forget, showEnded, beep, openAddress, setIcon });
