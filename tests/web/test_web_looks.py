@@ -1,14 +1,17 @@
 """What the page looks like is the design's, the same in every engine: the
 windows' grey (not each engine's own system colour), the focus drawn round
 an answer's caption and never an engine's own ring on the radio, no lit item
-in the menu bar under an open dialog, and at desktop size the result's lines
-as the design breaks them. Read back from the page, in its computed style
-and in its pixels."""
+in the menu bar under an open dialog, at desktop size the result's lines
+as the design breaks them, and the program's own icon for the page. Read
+back from the page, in its computed style and in its pixels."""
 
+import base64
+import runpy
+import struct
 
 from harness.web_person import WebTestCase, main
 from harness.accessibility import Role
-from harness.design import ABOUT_OK_CAPTION, ANSWERS, QUESTION_COUNT, WINDOW_GREY
+from harness.design import ABOUT_OK_CAPTION, ANSWERS, QUESTION_COUNT, WINDOW_GREY, source_dir
 from harness.pictures import Rect
 from harness.processes import wait_for
 from harness.person import is_about
@@ -34,6 +37,37 @@ return [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r
 """
 
 
+ICON_HREF = "const link = document.querySelector('link[rel~=icon]'); return link && link.href;"
+BMP_DATA = "data:image/bmp;base64,"
+
+
+def page_icon(session):
+    """The BMP the page gives as its icon, once it has one."""
+    href = session.js(ICON_HREF) or ""
+    return base64.b64decode(href[len(BMP_DATA):]) if href.startswith(BMP_DATA) else None
+
+
+def designed_icon():
+    """The program's 16 x 16 picture, row by row, as AppIcon.cpp draws it."""
+    read_picture = runpy.run_path(str(source_dir() / "ui" / "make_icon.py"))["read_picture"]
+    source = (source_dir() / "ui" / "AppIcon.cpp").read_text(encoding="utf-8")
+    return [[tuple(pixel) for pixel in row] for row in read_picture(source)]
+
+
+def bmp_rows(data: bytes):
+    """The rows of an uncompressed 24-bit BMP, top first, as RGB triples."""
+    offset, = struct.unpack_from("<I", data, 10)
+    width, height, planes, bits, compression = struct.unpack_from("<iiHHI", data, 18)
+    if data[:2] != b"BM" or (planes, bits, compression) != (1, 24, 0):
+        raise AssertionError(f"not a plain 24-bit BMP: {data[:30]!r}")
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(abs(height)):
+        start = offset + y * stride
+        rows.append([tuple(data[start + 3 * x:start + 3 * x + 3][::-1]) for x in range(width)])
+    return rows if height < 0 else rows[::-1]
+
+
 def inked(pixel):
     """Drawn in the text's black, whole or blended half into the grey."""
     return max(pixel) < 180
@@ -48,6 +82,13 @@ def band_round(rect, inner, outer):
     """The rows above and below rect, from `inner` to `outer` px off it."""
     return (Rect(rect.x - outer, rect.y - outer, rect.w + 2 * outer, outer - inner),
             Rect(rect.x - outer, rect.bottom + inner, rect.w + 2 * outer, outer - inner))
+
+
+def ring_round(rect, width):
+    """The four sides of a ring `width` px wide just outside rect."""
+    above, below = band_round(rect, 0, width)
+    return (above, below, Rect(rect.x - width, rect.y, width, rect.h),
+            Rect(rect.right, rect.y, width, rect.h))
 
 
 class Looks(WebTestCase):
@@ -80,11 +121,14 @@ class Looks(WebTestCase):
         self.assertGreater(dark[0], caption.w // 2, "the dotted frame is drawn")
         self.assertEqual(dark[1], 0, "an answer without the focus has no frame")
 
-        # With the focus elsewhere the radio looks the same: the ring was not on it.
+        # With the focus elsewhere all round the radio looks the same: no
+        # ring was drawn on it. (Within its own box an engine may shade the
+        # control as focused: WebKit's dot changes by a pixel or two.)
         self.assertNotIn(user.press_tab().focused, ANSWERS)
         unfocused_shot = user.screenshot("answer-left")
-        self.assertIsNone(unfocused_shot.difference_bbox(focused_shot, radio.grown(4)),
-                          "the radio is drawn the same with and without the focus")
+        for side in ring_round(radio, 4):
+            self.assertIsNone(unfocused_shot.difference_bbox(focused_shot, side),
+                              "round the radio, nothing changes with the focus")
         self.assertIsNotNone(unfocused_shot.difference_bbox(focused_shot, caption.grown(3)),
                              "the frame goes with the focus")
 
@@ -112,6 +156,13 @@ class Looks(WebTestCase):
         self.assertEqual(laid["text"].replace("\r\n", "\n"), designed)
         self.assertEqual(len(laid["lines"]), len(designed.split("\n")),
                          "each designed line is one line on the page")
+
+    def test_the_page_has_the_programs_icon(self):
+        user = self.person()
+        user.begin()
+        # The icon comes once the first screen is painted.
+        icon = wait_for("the page's icon", lambda: page_icon(user.session), 5.0)
+        self.assertEqual(bmp_rows(icon), designed_icon())
 
 
 if __name__ == "__main__":
