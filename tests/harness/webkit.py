@@ -58,6 +58,10 @@ OPENBOX_FULL_SCREEN = """<?xml version="1.0"?>
 LAUNCHER = ("data:text/html,<title>-</title><body style='margin:0'>"
             "<button style='width:100vw;height:100vh' onclick=\"window.open('about:blank', "
             "'_blank', 'toolbar=no,location=no,menubar=no,status=no')\">open</button>")
+_NEXT_FRAME = """
+const done = arguments[arguments.length - 1];
+requestAnimationFrame(() => requestAnimationFrame(() => done()));
+"""
 _REQUESTS = """
 return [location.href, ...performance.getEntriesByType("resource").map(e => e.name)];
 """
@@ -211,6 +215,10 @@ class WebKitBrowser(actions.ActionInput):
     def screenshot(self, path: Path) -> Image:
         path = Path(path)
         path.parent.mkdir(parents=True, exist_ok=True)
+        # WebKit's snapshot is of the page as last drawn, which can be a
+        # frame behind what the page now holds (a key's new focus and
+        # choice): the shot waits for the page's next frame to be drawn.
+        self.driver.execute_async_script(_NEXT_FRAME)
         path.write_bytes(self.driver.get_screenshot_as_png())
         return Image.load(path)
 
