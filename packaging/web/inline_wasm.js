@@ -1,11 +1,17 @@
 // The program's WebAssembly travels inside this script, so that the page
 // also runs opened from disk, where a browser fetches no .wasm. Each of its
-// bytes is one character of the string below (put in by inline_wasm.py when
-// the site is put together): unlike base64, that keeps the module's bytes
-// in line, so that the server's gzip finds what its code and texts repeat.
+// bytes is one character of the comments of a function that inline_wasm.py
+// puts in the place of the string below when the site is put together;
+// `source` is then that function's text. Unlike base64, that keeps the
+// module's bytes in line, so that the server's gzip finds what its code and
+// texts repeat, and a comment is passed over by the browser's parser where
+// a string would be read character by character. Each "*/" of the module
+// ends one comment and starts the next ("*//*"), and is joined back here.
 // It is compiled at once, as the page's first screen waits for it.
 Module['instantiateWasm'] = (imports, receiveInstance) => {
-    const text = '@SOCIABILITY_WASM_BYTES@';
+    const source = '@SOCIABILITY_WASM_SOURCE@';
+    const text = source.slice(source.indexOf('/*') + 2, source.lastIndexOf('*/'))
+        .replaceAll('*//*', '*/');
     let bytes;
     if (Uint8Array.fromBase64) {
         bytes = Uint8Array.fromBase64(btoa(text));
