@@ -7,12 +7,12 @@ back from the page, in its computed style and in its pixels."""
 
 import base64
 import runpy
-import struct
 
 from harness.web_person import WebTestCase, main
 from harness.accessibility import Role
-from harness.design import ABOUT_OK_CAPTION, ANSWERS, QUESTION_COUNT, WINDOW_GREY, source_dir
-from harness.pictures import Rect
+from harness.design import (ABOUT_OK_CAPTION, ANSWERS, QUESTION_COUNT, WINDOW_GREY, shots_dir,
+                            source_dir)
+from harness.pictures import Image, Rect
 from harness.processes import wait_for
 from harness.person import is_about
 from test_web_phone import result_layout
@@ -52,20 +52,6 @@ def designed_icon():
     read_picture = runpy.run_path(str(source_dir() / "ui" / "make_icon.py"))["read_picture"]
     source = (source_dir() / "ui" / "AppIcon.cpp").read_text(encoding="utf-8")
     return [[tuple(pixel) for pixel in row] for row in read_picture(source)]
-
-
-def bmp_rows(data: bytes):
-    """The rows of an uncompressed 24-bit BMP, top first, as RGB triples."""
-    offset, = struct.unpack_from("<I", data, 10)
-    width, height, planes, bits, compression = struct.unpack_from("<iiHHI", data, 18)
-    if data[:2] != b"BM" or (planes, bits, compression) != (1, 24, 0):
-        raise AssertionError(f"not a plain 24-bit BMP: {data[:30]!r}")
-    stride = (width * 3 + 3) & ~3
-    rows = []
-    for y in range(abs(height)):
-        start = offset + y * stride
-        rows.append([tuple(data[start + 3 * x:start + 3 * x + 3][::-1]) for x in range(width)])
-    return rows if height < 0 else rows[::-1]
 
 
 def inked(pixel):
@@ -160,9 +146,13 @@ class Looks(WebTestCase):
     def test_the_page_has_the_programs_icon(self):
         user = self.person()
         user.begin()
-        # The icon comes once the first screen is painted.
-        icon = wait_for("the page's icon", lambda: page_icon(user.session), 5.0)
-        self.assertEqual(bmp_rows(icon), designed_icon())
+        # The icon comes once the first screen is painted; it is kept beside
+        # the screenshots, and read back as they are.
+        path = shots_dir() / f"web-{user.name}-page-icon.bmp"
+        path.write_bytes(wait_for("the page's icon", lambda: page_icon(user.session), 5.0))
+        icon = Image.load(path)
+        self.assertEqual([[icon.pixel(x, y) for x in range(icon.width)] for y in range(icon.height)],
+                         designed_icon())
 
 
 if __name__ == "__main__":
