@@ -125,6 +125,8 @@ class Browser:
     """One Chromium with a fresh profile, headless unless given a display."""
 
     engine = "chromium"
+    # Whether phone() puts the page on a touch screen ("pointer: coarse").
+    phone_is_touch_screen = True
 
     def __init__(self, workdir: Path, viewport: tuple[int, int] = DESKTOP_VIEWPORT,
                  display: Optional[str] = None, extra_args: tuple[str, ...] = (),

@@ -68,6 +68,8 @@ _ASYNC = """function() {
 
 
 class FirefoxBrowser(actions.ActionInput):
+    # Whether phone() puts the page on a touch screen ("pointer: coarse").
+    phone_is_touch_screen = True
     """One Firefox with a fresh profile, headless unless given a display."""
 
     engine = "firefox"

@@ -87,8 +87,9 @@ class Touch(FloorTestCase):
         user.click_answer("Да")
         self.assertTrue(user.state().next_enabled)
         self.assertEqual(user.session.js("return screen.width"), PHONE_VIEWPORT[0])
-        self.assertTrue(user.session.js("return matchMedia('(pointer: coarse)').matches"),
-                        "the page is on a touch screen")
+        self.assertEqual(user.session.js("return matchMedia('(pointer: coarse)').matches"),
+                         user.session.phone_is_touch_screen,
+                         "whether the page is on a touch screen, as the driver says")
 
 
 if __name__ == "__main__":
