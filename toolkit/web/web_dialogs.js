@@ -141,12 +141,13 @@
     // The page's icon from the program's own pixels, as a BMP (rows bottom
     // first, BGR), without any canvas. Nobody waits for it, so it is made
     // when the browser is next idle after the page's first screen is
-    // painted; the pixels are copied, as the program's memory may have
-    // moved by then.
+    // painted, or a second on if the page is kept busy; the pixels are
+    // copied, as the program's memory may have moved by then.
     function setIcon(width, height, rgb) {
         const pixels = rgb.slice();
         const show = () => showIcon(width, height, pixels);
-        Page.afterPaint(() => (window.requestIdleCallback ? requestIdleCallback(show) : show()));
+        Page.afterPaint(() => (window.requestIdleCallback
+            ? requestIdleCallback(show, { timeout: 1000 }) : show()));
     }
 
     function showIcon(width, height, rgb) {
