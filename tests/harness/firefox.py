@@ -68,11 +68,11 @@ _ASYNC = """function() {
 
 
 class FirefoxBrowser(actions.ActionInput):
-    # Whether phone() puts the page on a touch screen ("pointer: coarse").
-    phone_is_touch_screen = True
     """One Firefox with a fresh profile, headless unless given a display."""
 
     engine = "firefox"
+    # Whether phone() puts the page on a touch screen ("pointer: coarse").
+    phone_is_touch_screen = True
 
     def __init__(self, workdir: Path, viewport: tuple[int, int] = DESKTOP_VIEWPORT,
                  display: Optional[str] = None, extra_args: tuple[str, ...] = (),

@@ -68,15 +68,15 @@ return [location.href, ...performance.getEntriesByType("resource").map(e => e.na
 
 
 class WebKitBrowser(actions.ActionInput):
+    """One MiniBrowser with a fresh profile, full-screen on a screen of its own
+    (or on the display given)."""
+
+    engine = "webkit"
     # Whether phone() puts the page on a touch screen ("pointer: coarse"):
     # WebKitGTK asks the display's seat for a touch device, and an X server
     # without one cannot be given one here (Xvfb has none, and there is no
     # /dev/uinput to make one), so its page is touched on a mouse's screen.
     phone_is_touch_screen = False
-    """One MiniBrowser with a fresh profile, full-screen on a screen of its own
-    (or on the display given)."""
-
-    engine = "webkit"
 
     def __init__(self, workdir: Path, viewport: tuple[int, int] = DESKTOP_VIEWPORT,
                  display: Optional[str] = None, extra_args: tuple[str, ...] = (),
