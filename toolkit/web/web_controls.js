@@ -193,14 +193,7 @@
         const chosen = itemIndex(handle);
         const captions = control.items.map((input) => input.parentNode.textContent);
         const fresh = control.element.cloneNode(false);
-        // A screen reader's reading caret may have left the document's
-        // selection on an old answer. Removed with it, the selection would
-        // fall to the window around, and Chromium says so before the focus
-        // reaches the new answers: Orca 43 then takes the caret's move for
-        // the move of its focus, and the new question goes unspoken.
-        const selection = document.getSelection();
-        if (selection.rangeCount && control.element.contains(selection.anchorNode))
-            selection.removeAllRanges();
+        Page.dropSelectionIn(control.element);
         control.element.replaceWith(fresh);
         control.element = fresh;
         control.items = [];

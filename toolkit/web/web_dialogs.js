@@ -40,6 +40,7 @@
         dialog.addEventListener('close', () => {
             if (modals.includes(dialog))
                 modals.splice(modals.indexOf(dialog), 1);
+            Page.dropSelectionIn(dialog);
             dialog.remove();
             // The program goes on, and moves the focus, only once the page
             // has been painted with the focus out of the box: a screen

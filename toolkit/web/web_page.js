@@ -29,6 +29,18 @@ var Page = (function () {
         return element;
     }
 
+    // For elements about to leave the page. A screen reader's reading caret
+    // may have left the document's selection inside them; removed with
+    // them, the selection would fall to the window around, and Chromium
+    // says so before the focus reaches where the program puts it next:
+    // Orca 43 then takes the caret's move for the move of its focus, and
+    // what the focus reaches goes unspoken.
+    function dropSelectionIn(element) {
+        const selection = document.getSelection();
+        if (selection.rangeCount && element.contains(selection.anchorNode))
+            selection.removeAllRanges();
+    }
+
     function uniqueId(prefix) {
         nextId += 1;
         return prefix + '-' + nextId;
@@ -279,6 +291,7 @@ var Page = (function () {
             modals.splice(at, 1);
         if (form.frame.open)
             form.frame.close();
+        dropSelectionIn(form.landmark || form.frame);
         (form.landmark || form.frame).remove();
         const back = form.returnFocus;
         form.returnFocus = null;
@@ -347,7 +360,7 @@ var Page = (function () {
 
     return {
         objects, keep, make, uniqueId, post, modals, waitForEvent, whenProgramWaits, takeEvent,
-        pause,
+        pause, dropSelectionIn,
         createForm, setCaption, setClientSize, setPosition, setFormColor, setFont, groundColor,
         setTextColor, start, afterPaint,
         setDesign,
