@@ -291,8 +291,9 @@ var Page = (function () {
             modals.splice(at, 1);
         if (form.frame.open)
             form.frame.close();
-        dropSelectionIn(form.landmark || form.frame);
-        (form.landmark || form.frame).remove();
+        const onPage = form.landmark || form.frame;
+        dropSelectionIn(onPage);
+        onPage.remove();
         const back = form.returnFocus;
         form.returnFocus = null;
         if (back && back.isConnected)
