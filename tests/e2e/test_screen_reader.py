@@ -10,7 +10,9 @@ program's sources."""
 
 from __future__ import annotations
 
+import os
 import re
+import shutil
 import unittest
 from pathlib import Path
 from typing import Callable
@@ -123,7 +125,16 @@ class Orca:
             return wait_for(f"Orca to say {what}", find, timeout)
         except AssertionError as error:
             heard = "\n".join(self.utterances(since)) or "(nothing)"
-            raise AssertionError(f"{error}\nOrca said:\n{heard}") from None
+            raise AssertionError(f"{error}\nOrca said:\n{heard}\n"
+                                 f"Orca's debug file: {self.keep_debug_file()}") from None
+
+    def keep_debug_file(self) -> Path:
+        """A copy of Orca's whole debug file beside the screenshots, where it
+        outlives the desktop: the events Orca was sent and what it made of
+        each, for a silence that the words alone do not explain."""
+        kept = shots_dir() / f"orca-debug-{os.getpid()}.out"
+        shutil.copyfile(self.transcript, kept)
+        return kept
 
     def wait_hearing_button(self, caption: str, since: int) -> str:
         """Waits for a button to be named with its role, in the words of either
