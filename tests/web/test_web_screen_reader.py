@@ -147,6 +147,13 @@ class ScreenReaderUser(WebTestCase):
         _, _, result = result_texts()[band_of(score_of(choices))]
         orca.wait_saying(result, mark)
         user.message_box()
+        # The last answer was picked by Down, which left Orca's reading caret
+        # on it. Were the caret still in the page as the box goes, Orca would
+        # take its place from it, on the answer about to be renewed, and
+        # hear the restart's focus as no move (Orca 43 in Chromium, now and
+        # then): the box leaves no caret.
+        self.assertEqual(user.session.js("return getSelection().type"), "None",
+                         "a reading caret left in the page under the result box")
         mark = orca.mark()
         user.dismiss_box("Return")
         restart = spoken(heard_question(1, questions[0], new_pass=True))

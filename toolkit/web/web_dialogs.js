@@ -63,6 +63,7 @@
         // ("Далее button grayed") before the new question.
         if (returnFocus)
             returnFocus.blur();
+        Page.dropCaret();
         document.body.appendChild(dialog);
         dialog.showModal();
         modals.push(dialog);

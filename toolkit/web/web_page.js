@@ -41,6 +41,19 @@ var Page = (function () {
             selection.removeAllRanges();
     }
 
+    // For the page as a modal box covers it. The focus falls to the
+    // document when the box goes, and a screen reader looks for its place
+    // there by the document's caret: one its reading left on a control the
+    // program is about to renew (Orca 43 in Chromium leaves it on the answer
+    // it moved to by Down) becomes that place, which is then gone, and the
+    // focus the program gives the new control is taken as no move, unspoken.
+    // A caret holds nothing of the person's; text they selected is kept.
+    function dropCaret() {
+        const selection = document.getSelection();
+        if (selection.rangeCount && selection.isCollapsed)
+            selection.removeAllRanges();
+    }
+
     function uniqueId(prefix) {
         nextId += 1;
         return prefix + '-' + nextId;
@@ -361,7 +374,7 @@ var Page = (function () {
 
     return {
         objects, keep, make, uniqueId, post, modals, waitForEvent, whenProgramWaits, takeEvent,
-        pause, dropSelectionIn,
+        pause, dropSelectionIn, dropCaret,
         createForm, setCaption, setClientSize, setPosition, setFormColor, setFont, groundColor,
         setTextColor, start, afterPaint,
         setDesign,
