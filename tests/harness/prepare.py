@@ -67,7 +67,7 @@ def prepare_windows(source: Path, work: Path, env) -> None:
         wine_env = {k: v for k, v in env.items() if not k.startswith(("WINE", "DISPLAY"))}
         wine_env.update(DISPLAY=f":{display}", HOME=str(home), WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=")
-        make_prefix(template, wine_env)
+        make_prefix(template, processes.marked(wine_env))
     finally:
         processes.end_all()
 

@@ -7,6 +7,7 @@ while rather than slept over.
 
 from __future__ import annotations
 
+import itertools
 import os
 import select
 import signal
@@ -156,6 +157,30 @@ def _die_with_parent() -> None:
     _prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
+# The variable that names, in the environment of every process a desktop
+# starts and so of every helper those leave, the desktop it belongs to.
+DESKTOP_MARK = "E2E_DESKTOP"
+_desktops = itertools.count(1)
+# What every desktop of this process has started and not yet ended: each is
+# waited for by its own desktop, never reaped as an orphan by another.
+_started_pids: set[int] = set()
+
+
+def _desktop_of(pid: int) -> Optional[str]:
+    """The desktop a process belongs to, by its environment: "" for none, and
+    None for a process that has ended and waits to be reaped (its
+    environment is gone)."""
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as environ:
+            entries = environ.read().split(b"\0")
+    except OSError:
+        return None
+    if entries == [b""]:
+        return None
+    prefix = f"{DESKTOP_MARK}=".encode()
+    return next((e[len(prefix):].decode() for e in entries if e.startswith(prefix)), "")
+
+
 def _adopted_children() -> list[int]:
     """Processes whose parent is this one: those started here, and the orphans of
     their helpers that this process took in as their reaper."""
@@ -180,26 +205,35 @@ class Processes:
     Each is asked to end (SIGTERM to it alone, so that it can end its own
     helpers, such as the accessibility bus's dbus-daemon), then its whole
     group is ended by the group's id. Helpers orphaned on the way come to
-    this process, which reaps them, so that none is left behind as a zombie.
+    this process, which reaps them, so that none is left behind as a zombie:
+    only this desktop's, known by its mark, which the desktop puts in the
+    environment it hands on (`mark`), since a test may have other desktops,
+    a Wine session for each face say, in use beside it.
     """
 
     def __init__(self) -> None:
         self._started: list[tuple[str, subprocess.Popen]] = []
+        self.mark = f"{os.getpid()}.{next(_desktops)}"
         _prctl(PR_SET_CHILD_SUBREAPER, 1)
+
+    def marked(self, env: dict[str, str]) -> dict[str, str]:
+        """An environment for this desktop's processes."""
+        return dict(env, **{DESKTOP_MARK: self.mark})
 
     def start(self, name: str, argv: list[str], env: dict[str, str], log: Path,
               pass_fds: tuple[int, ...] = (), stdout: Optional[Path] = None) -> subprocess.Popen:
         out = open(stdout or log, "ab")
         err = open(log, "ab") if stdout else subprocess.STDOUT
         try:
-            process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=out,
-                                       stderr=err, pass_fds=pass_fds, start_new_session=True,
-                                       preexec_fn=_die_with_parent)
+            process = subprocess.Popen(argv, env=self.marked(env), stdin=subprocess.DEVNULL,
+                                       stdout=out, stderr=err, pass_fds=pass_fds,
+                                       start_new_session=True, preexec_fn=_die_with_parent)
         finally:
             out.close()
             if stdout:
                 err.close()
         self._started.append((name, process))
+        _started_pids.add(process.pid)
         return process
 
     @staticmethod
@@ -221,24 +255,25 @@ class Processes:
                 continue
 
     def end_all(self) -> None:
-        started = {p.pid for _, p in self._started}
         while self._started:
             _, process = self._started.pop()
             self.end(process)
-        self.reap_orphans(exclude=started)
+            _started_pids.discard(process.pid)
+        self.reap_orphans()
 
-    @staticmethod
-    def reap_orphans(exclude: set[int], timeout: float = 3.0) -> None:
-        """Ends and reaps the helpers that were orphaned to this process."""
+    def reap_orphans(self, timeout: float = 3.0) -> None:
+        """Ends and reaps this desktop's helpers that were orphaned to this
+        process, and reaps any orphan that has ended."""
         deadline = time.monotonic() + timeout
         while True:
-            orphans = [pid for pid in _adopted_children() if pid not in exclude]
+            orphans = [pid for pid in _adopted_children()
+                       if pid not in _started_pids and _desktop_of(pid) in (self.mark, None)]
             for pid in orphans:
                 try:
                     done, _ = os.waitpid(pid, os.WNOHANG)
                 except ChildProcessError:
                     continue
-                if done == 0 and time.monotonic() >= deadline:
+                if done == 0 and time.monotonic() >= deadline and _desktop_of(pid) == self.mark:
                     os.kill(pid, signal.SIGKILL)
                     os.waitpid(pid, 0)
             if not orphans or time.monotonic() >= deadline + 1:

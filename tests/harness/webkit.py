@@ -104,6 +104,7 @@ class WebKitBrowser(actions.ActionInput):
         env = {k: v for k, v in os.environ.items() if not k.startswith(("DISPLAY", "WAYLAND"))}
         env.update(HOME=str(self.workdir / "home"), XDG_RUNTIME_DIR=str(self.workdir / "run"),
                    GDK_BACKEND="x11", LANG="ru_RU.UTF-8", LANGUAGE="ru")
+        env = self.processes.marked(env)
         for folder in (env["HOME"], env["XDG_RUNTIME_DIR"]):
             Path(folder).mkdir(parents=True, exist_ok=True, mode=0o700)
         if self.display is None:

@@ -209,6 +209,7 @@ class WineSession:
                     WINEPREFIX=str(self.workdir / "prefix"),
                     # No Mono or Gecko installer may pop up in the prefix.
                     WINEDLLOVERRIDES="mscoree,mshtml=", LANG="C.UTF-8")
+        base = self.processes.marked(base)
 
         width, height = SCREEN
         self.display = start_xvfb(self.processes, f"{width}x{height}x24", base,

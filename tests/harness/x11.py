@@ -214,7 +214,7 @@ class Session:
                                       "XAUTHORITY", "SESSION_MANAGER")))}
         base.update(HOME=str(home), XDG_RUNTIME_DIR=str(runtime),
                     XDG_CONFIG_HOME=str(home / ".config"), LANG="C.UTF-8", LC_ALL="C.UTF-8")
-        return base
+        return self.processes.marked(base)
 
     def _start(self) -> None:
         base = self._base_env()
