@@ -106,7 +106,10 @@ def instructions_to_first_map(program, env, shim, work):
                             stderr=subprocess.PIPE, text=True, timeout=600)
     found = re.search(r"Collected : (\d+)", result.stderr)
     if result.returncode != 0 or found is None:
-        raise RuntimeError(f"callgrind failed on {program}: {result.stderr[-2000:]}")
+        # Valgrind's banner would take the room of what went wrong.
+        said = result.stderr.partition("Command: ")[2].partition("\n")[2]
+        raise RuntimeError(f"callgrind failed on {program} (status {result.returncode}): "
+                           f"{(said or result.stderr)[-4000:]}")
     return int(found.group(1))
 
 
