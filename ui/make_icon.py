@@ -1,11 +1,15 @@
-"""Writes the program's icon file from the picture in AppIcon.cpp.
+"""Writes the program's icon from the picture in AppIcon.cpp.
 
-The .ico of the Windows build must show exactly the pixels the program gives
-its windows, so it is made from that very table at build time: the sixteen
-rows of one character a pixel and the colour of each character.
+The .ico of the Windows build and the web page's icon must show exactly the
+pixels the program gives its windows, so they are made from that very table
+at build time: the sixteen rows of one character a pixel and the colour of
+each character.
 
 usage: make_icon.py AppIcon.cpp out.ico
+       make_icon.py AppIcon.cpp --data-url   (prints the page's icon as a
+                                              data: address of a BMP)
 """
+import base64
 import re
 import struct
 import sys
@@ -32,25 +36,47 @@ def read_picture(source):
     return [[colours.get(pixel, fallback) for pixel in row] for row in rows]
 
 
+def colour_rows(pixels):
+    """The pixels as a bitmap stores them: bottom row first, each pixel BGR
+    (sixteen of three bytes fill a row to the four bytes it is padded to)."""
+    return b"".join(b"".join(rgb[::-1] for rgb in row) for row in reversed(pixels))
+
+
+def info_header(rows, image_bytes):
+    return struct.pack("<IiiHHIIiiII", 40, SIZE, rows, 1, 24, 0, image_bytes, 0, 0, 0, 0)
+
+
 def icon_file(pixels):
-    # The colour rows go bottom row first, as BGR; the AND mask is clear,
-    # every pixel opaque. Rows of either are padded to four bytes.
-    colour = b"".join(b"".join(rgb[::-1] for rgb in row) for row in reversed(pixels))
+    # The image of an .ico is twice the height: the colour rows, then an
+    # AND mask, here clear, every pixel opaque.
+    colour = colour_rows(pixels)
     mask = bytes(((SIZE + 31) // 32 * 4) * SIZE)
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 24, 0,
-                         len(colour) + len(mask), 0, 0, 0, 0)
-    image = header + colour + mask
+    image = info_header(SIZE * 2, len(colour) + len(mask)) + colour + mask
     directory = struct.pack("<HHH", 0, 1, 1)
     entry = struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 24, len(image), 6 + 16)
     return directory + entry + image
 
 
+def bitmap_file(pixels):
+    colour = colour_rows(pixels)
+    offset = 14 + 40
+    return (struct.pack("<2sIHHI", b"BM", offset + len(colour), 0, 0, offset)
+            + info_header(SIZE, len(colour)) + colour)
+
+
+def data_url(pixels):
+    return "data:image/bmp;base64," + base64.b64encode(bitmap_file(pixels)).decode("ascii")
+
+
 def main():
-    source_path, output_path = sys.argv[1:3]
+    source_path, output = sys.argv[1:3]
     with open(source_path, encoding="utf-8") as source:
         pixels = read_picture(source.read())
-    with open(output_path, "wb") as output:
-        output.write(icon_file(pixels))
+    if output == "--data-url":
+        print(data_url(pixels))
+        return
+    with open(output, "wb") as stream:
+        stream.write(icon_file(pixels))
 
 
 if __name__ == "__main__":

@@ -42,7 +42,7 @@ BMP_DATA = "data:image/bmp;base64,"
 
 
 def page_icon(session):
-    """The BMP the page gives as its icon, once it has one."""
+    """The BMP the page gives as its icon, if it gives one."""
     href = session.js(ICON_HREF) or ""
     return base64.b64decode(href[len(BMP_DATA):]) if href.startswith(BMP_DATA) else None
 
@@ -146,10 +146,12 @@ class Looks(WebTestCase):
     def test_the_page_has_the_programs_icon(self):
         user = self.person()
         user.begin()
-        # The icon comes once the first screen is painted; it is kept beside
-        # the screenshots, and read back as they are.
+        # The page has it from its first byte; it is kept beside the
+        # screenshots, and read back as they are.
         path = shots_dir() / f"web-{user.name}-page-icon.bmp"
-        path.write_bytes(wait_for("the page's icon", lambda: page_icon(user.session), 5.0))
+        icon_bytes = page_icon(user.session)
+        self.assertIsNotNone(icon_bytes, "the page gives no BMP as its icon")
+        path.write_bytes(icon_bytes)
         icon = Image.load(path)
         self.assertEqual([[icon.pixel(x, y) for x in range(icon.width)] for y in range(icon.height)],
                          designed_icon())

@@ -1,5 +1,5 @@
-// The application on a web page: its icon, and the loop that takes the
-// person's input from the page until the main form closes.
+// The application on a web page: the loop that takes the person's input
+// from the page until the main form closes.
 #include "web_native.h"
 
 #include "toolkit/application.h"
@@ -11,9 +11,6 @@
 
 // clang-format off
 EM_JS(void, web_start_page, (), { Page.start(); });
-EM_JS(void, web_set_icon, (int width, int height, const unsigned char* rgb), {
-    Page.setIcon(width, height, HEAPU8.subarray(rgb, rgb + width * height * 3));
-});
 EM_JS(void, web_show_ended, (const char* text, const char* again), {
     Page.showEnded(UTF8ToString(text), UTF8ToString(again));
 });
@@ -77,12 +74,11 @@ void TApplication::Initialize()
     web_start_page();
 }
 
-void TApplication::SetIcon(const TIcon& icon)
-{
-    if (icon.Width > 0 && icon.Height > 0 &&
-        icon.Rgb.size() == std::size_t(icon.Width) * std::size_t(icon.Height) * 3)
-        web_set_icon(icon.Width, icon.Height, icon.Rgb.data());
-}
+// The page carries its icon from its first byte: the site's build makes it
+// from the picture the program gives here (ui/make_icon.py), and the web
+// tests hold the two the same. Drawing it again at run time cost the first
+// screen a millisecond of the page's main thread.
+void TApplication::SetIcon(const TIcon&) {}
 
 void TApplication::Run()
 {

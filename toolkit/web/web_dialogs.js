@@ -140,57 +140,5 @@
         link.click();
     }
 
-    // The page's icon from the program's own pixels, as a BMP (rows bottom
-    // first, BGR), without any canvas. Nobody waits for it, so it is made
-    // when the browser is next idle after the page's first screen is
-    // painted, or a second on if the page is kept busy; the pixels are
-    // copied, as the program's memory may have moved by then.
-    function setIcon(width, height, rgb) {
-        const pixels = rgb.slice();
-        const show = () => showIcon(width, height, pixels);
-        Page.afterPaint(() => (window.requestIdleCallback
-            ? requestIdleCallback(show, { timeout: 1000 }) : show()));
-    }
-
-    function showIcon(width, height, rgb) {
-        const rowBytes = (width * 3 + 3) & ~3;
-        const size = 54 + rowBytes * height;
-        const bytes = new Uint8Array(size);
-        const view = new DataView(bytes.buffer);
-        bytes.set([0x42, 0x4d]);
-        view.setUint32(2, size, true);
-        view.setUint32(10, 54, true);
-        view.setUint32(14, 40, true);
-        view.setInt32(18, width, true);
-        view.setInt32(22, height, true);
-        view.setUint16(26, 1, true);
-        view.setUint16(28, 24, true);
-        for (let y = 0; y < height; ++y) {
-            const row = 54 + (height - 1 - y) * rowBytes;
-            for (let x = 0; x < width; ++x) {
-                const from = (y * width + x) * 3;
-                bytes[row + x * 3] = rgb[from + 2];
-                bytes[row + x * 3 + 1] = rgb[from + 1];
-                bytes[row + x * 3 + 2] = rgb[from];
-            }
-        }
-        let link = document.querySelector('link[rel="icon"]');
-        if (!link) {
-            link = make('link');
-            link.rel = 'icon';
-            document.head.appendChild(link);
-        }
-        link.type = 'image/bmp';
-        link.href = 'data:image/bmp;base64,' + toBase64(bytes);
-    }
-
-    function toBase64(bytes) {
-        if (bytes.toBase64)
-            return bytes.toBase64();
-        let binary = '';
-        bytes.forEach((byte) => { binary += String.fromCharCode(byte); });
-        return btoa(binary);
-    }
-
-    Object.assign(Page, { messageBox, forget, showEnded, beep, openAddress, setIcon });
+    Object.assign(Page, { messageBox, forget, showEnded, beep, openAddress });
 })();
