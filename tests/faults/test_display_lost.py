@@ -21,7 +21,7 @@ NO_LEAK_CHECK = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_l
 
 class DisplayLost(FaultTestCase):
     def lose_display(self, user) -> None:
-        xvfb = [p for name, p in user.session.processes._started if name == "Xvfb"][0]
+        _, xvfb = user.session.processes.started("Xvfb")[0]
         os.kill(xvfb.pid, signal.SIGKILL)
         xvfb.wait(5)
         try:

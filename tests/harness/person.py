@@ -15,9 +15,10 @@ from .accessibility import Node, Role, State, lines, states_of, text_of
 from .design import (ABOUT_TITLE, ANSWERS, NEXT_BUTTON, NEXT_CAPTION, QUESTION_COUNT, TITLE,
                      TONE_SECONDS, program_path, questions, shots_dir)
 from .pictures import Rect
-from .processes import DEFAULT_TIMEOUT, WaitTimeout, holds_throughout, wait_for
+from .processes import (DEFAULT_TIMEOUT, WaitTimeout, holds_throughout, process_state,
+                        wait_for)
 from .program import Program
-from .x11 import Session, Window, x_window_tree
+from .x11 import Session, Window, x_map_states, x_window_tree
 
 # ---------------------------------------------------------------------------
 # Reading what is on screen through the accessibility tree
@@ -505,9 +506,16 @@ class ProgramTestCase(unittest.TestCase):
         if env is None or "DISPLAY" not in env:
             return
         try:
-            print(f"[{user.name}] X windows:\n{x_window_tree(env)}", file=sys.stderr)
+            print(f"[{user.name}] X windows:\n{x_window_tree(env)}\n"
+                  f"[{user.name}] mapped or not:\n{x_map_states(env)}", file=sys.stderr)
         except Exception as error:  # noqa: BLE001 - a report, not a check
             print(f"[{user.name}] no X windows: {error!r}", file=sys.stderr)
+        # Whether the window manager, or the program, was stuck, and where.
+        for name, process in [*user.session.processes.started("openbox"),
+                              ("the program", user.program.process)]:
+            if process is not None and process.poll() is None:
+                print(f"[{user.name}] {name} ({process.pid}): {process_state(process.pid)}",
+                      file=sys.stderr)
         log = Path(user.session.workdir) / "openbox.log"
         if log.exists():
             print(f"[{user.name}] openbox's log:\n{log.read_text(errors='replace')[-3000:]}",

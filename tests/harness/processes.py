@@ -144,6 +144,23 @@ PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
 
 
+def process_state(pid: int) -> str:
+    """What a process is doing, for a report: each thread's name, its state
+    (R runs, S sleeps, D waits on a device, T is stopped) and the kernel
+    call it waits in."""
+    threads = []
+    for task in sorted(Path(f"/proc/{pid}/task").glob("*")):
+        try:
+            stat = task.joinpath("stat").read_text()
+            wchan = task.joinpath("wchan").read_text().strip() or "-"
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        state = stat[stat.rindex(")") + 1:].split()[0]
+        threads.append(f"{task.name} {name} {state} {wchan}")
+    return "; ".join(threads) or "gone"
+
+
 def _prctl(option: int, value: int) -> None:
     try:
         import ctypes
@@ -235,6 +252,10 @@ class Processes:
         self._started.append((name, process))
         _started_pids.add(process.pid)
         return process
+
+    def started(self, name: str) -> list[tuple[str, subprocess.Popen]]:
+        """The processes this desktop started under that name."""
+        return [entry for entry in self._started if entry[0] == name]
 
     @staticmethod
     def end(process: subprocess.Popen, timeout: float = 5.0) -> None:

@@ -167,6 +167,20 @@ def x_window_tree(env: dict[str, str]) -> str:
     return run_command(["xwininfo", "-root", "-tree"], env).stdout.decode(errors="replace")
 
 
+def x_map_states(env: dict[str, str]) -> str:
+    """Each named window right under the root, with whether it is mapped: a
+    window a client asked to map that stays unmapped there is one the
+    window manager has not taken."""
+    tree = run_command(["xwininfo", "-root", "-children"], env).stdout.decode(errors="replace")
+    lines = []
+    for window, name in re.findall(r'^\s+(0x[0-9a-f]+) (".*?"):', tree, re.M):
+        info = run_command(["xwininfo", "-id", window], env, check=False).stdout.decode(
+            errors="replace")
+        state = re.search(r"Map State: (\w+)", info)
+        lines.append(f"{window} {name}: {state.group(1) if state else 'gone'}")
+    return "\n".join(lines)
+
+
 class Session:
     """One virtual desktop: X display, window manager, D-Bus and AT-SPI buses."""
 
