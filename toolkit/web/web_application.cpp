@@ -76,8 +76,8 @@ void TApplication::Initialize()
 
 // The page carries its icon from its first byte: the site's build makes it
 // from the picture the program gives here (ui/make_icon.py), and the web
-// tests hold the two the same. Drawing it again at run time cost the first
-// screen a millisecond of the page's main thread.
+// tests hold the two the same. Drawing it again at run time cost the page's
+// main thread more than half a millisecond of its first screen.
 void TApplication::SetIcon(const TIcon&) {}
 
 void TApplication::Run()
