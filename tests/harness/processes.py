@@ -13,6 +13,7 @@ import select
 import signal
 import subprocess
 import time
+import weakref
 from pathlib import Path
 from typing import Callable, Optional
 
@@ -178,9 +179,13 @@ def _die_with_parent() -> None:
 # starts and so of every helper those leave, the desktop it belongs to.
 DESKTOP_MARK = "E2E_DESKTOP"
 _desktops = itertools.count(1)
-# What every desktop of this process has started and not yet ended: each is
-# waited for by its own desktop, never reaped as an orphan by another.
-_started_pids: set[int] = set()
+# Every desktop of this process: what each has started and not yet ended is
+# waited for by that desktop, never reaped as an orphan by another.
+_live: "weakref.WeakSet[Processes]" = weakref.WeakSet()
+
+
+def _started_anywhere() -> set[int]:
+    return {process.pid for desktop in _live for _, process in desktop._started}
 
 
 def _desktop_of(pid: int) -> Optional[str]:
@@ -231,6 +236,7 @@ class Processes:
     def __init__(self) -> None:
         self._started: list[tuple[str, subprocess.Popen]] = []
         self.mark = f"{os.getpid()}.{next(_desktops)}"
+        _live.add(self)
         _prctl(PR_SET_CHILD_SUBREAPER, 1)
 
     def marked(self, env: dict[str, str]) -> dict[str, str]:
@@ -249,9 +255,12 @@ class Processes:
             out.close()
             if stdout:
                 err.close()
-        self._started.append((name, process))
-        _started_pids.add(process.pid)
+        self.adopt(name, process)
         return process
+
+    def adopt(self, name: str, process: subprocess.Popen) -> None:
+        """A process started elsewhere that this desktop ends with its own."""
+        self._started.append((name, process))
 
     def started(self, name: str) -> list[tuple[str, subprocess.Popen]]:
         """The processes this desktop started under that name."""
@@ -279,7 +288,6 @@ class Processes:
         while self._started:
             _, process = self._started.pop()
             self.end(process)
-            _started_pids.discard(process.pid)
         self.reap_orphans()
 
     def reap_orphans(self, timeout: float = 3.0) -> None:
@@ -287,8 +295,9 @@ class Processes:
         process, and reaps any orphan that has ended."""
         deadline = time.monotonic() + timeout
         while True:
+            started = _started_anywhere()
             orphans = [pid for pid in _adopted_children()
-                       if pid not in _started_pids and _desktop_of(pid) in (self.mark, None)]
+                       if pid not in started and _desktop_of(pid) in (self.mark, None)]
             for pid in orphans:
                 try:
                     done, _ = os.waitpid(pid, os.WNOHANG)

@@ -329,7 +329,7 @@ class WineSession:
                 self._probe = subprocess.Popen([WINE, setting("WIN32_PROBE")], env=env,
                                                stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                                stderr=log, start_new_session=True)
-            self.processes._started.append(("probe", self._probe))
+            self.processes.adopt("probe", self._probe)
         self._probe.stdin.write(b"report fonts\n" if self.read_fonts else b"report\n")
         self._probe.stdin.flush()
         found: dict[int, Window] = {}
