@@ -6,7 +6,9 @@ beside it.
 - windows: the windows-release preset, cross-built with mingw-w64, then
   window_probe.exe with its font_hook.dll, and a Wine prefix with Wine's own
   fonts, which each test copies;
-- web: the web preset, built with Emscripten; the site is <work>/web/site.
+- web: the web preset, built with Emscripten; the site is <work>/web/site,
+  and beside it site-wait-checks, the same program built to trap where a
+  modal wait could not resume.
 
 usage: python3 -m harness.prepare {windows,web} --source DIR --work DIR
                                   [--setting NAME=VALUE]...
@@ -22,12 +24,16 @@ from .processes import Processes, read_line_from_fd
 from .wine_session import make_prefix
 
 MINGW_CXX = "x86_64-w64-mingw32-g++-posix"
-# For each build: its preset, its folder in the work folder, and the tools it
-# needs (named in scripts/packages.sh).
+# For each build: its preset, its folder in the work folder, the tools it
+# needs (named in scripts/packages.sh), the settings of its own, and what it
+# must have made.
 BUILDS = {
     "windows": ("windows-release", "windows-release",
-                ["cmake", "ninja", MINGW_CXX, "wine", "wineserver", "Xvfb", "xdotool", "import"]),
-    "web": ("web", "web", ["cmake", "ninja", "em++", "node"]),
+                ["cmake", "ninja", MINGW_CXX, "wine", "wineserver", "Xvfb", "xdotool", "import"],
+                [], ["ui/sociability-test.exe"]),
+    "web": ("web", "web", ["cmake", "ninja", "em++", "node"],
+            ["SOCIABILITY_WEB_WAIT_CHECKS=ON"],
+            ["site/index.html", "site-wait-checks/index.html"]),
 }
 # Debian's emscripten finds its JavaScript modules where Debian's nodejs
 # keeps them; another node (not Debian's) does not look there.
@@ -80,7 +86,7 @@ def main():
     parser.add_argument("--setting", action="append", default=[],
                         help="NAME=VALUE, a cache setting the Linux build was made with")
     options = parser.parse_args()
-    preset, folder, tools = BUILDS[options.build]
+    preset, folder, tools, settings, products = BUILDS[options.build]
     missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
         sys.exit("missing tools (see scripts/packages.sh): " + " ".join(missing))
@@ -91,18 +97,17 @@ def main():
 
     build = options.work / folder
     run(["cmake", "-S", str(options.source), "--preset", preset, "-B", str(build),
-         *(f"-D{setting}" for setting in options.setting)], env, 180)
+         *(f"-D{setting}" for setting in options.setting + settings)], env, 180)
     # At a lower priority than the tests it runs beside, whose desktops must
     # answer as a person's would while this compiles.
     run(["nice", "cmake", "--build", str(build), "-j2"], env, 600)
     if options.build == "windows":
         prepare_windows(options.source, options.work, env)
-        made = build / "ui" / "sociability-test.exe"
-    else:
-        made = build / "site" / "index.html"
-    if not made.is_file():
-        sys.exit(f"the build made no {made}")
-    print("prepared", made)
+    for product in products:
+        made = build / product
+        if not made.is_file():
+            sys.exit(f"the build made no {made}")
+        print("prepared", made)
 
 
 if __name__ == "__main__":
