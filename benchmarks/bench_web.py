@@ -39,6 +39,9 @@ BLANK = "blank.html"
 
 # Before the page runs: when a modal box with the instruction is first
 # painted (the task after the frame that shows it), from navigation start.
+# Of the attributes only a dialog's "open" is watched: the observer's own
+# work grows with every change it records, and the page sets many more
+# attributes than the floor, all before its first screen.
 INSTRUCTION_PAINTED = """
 (() => {
   const intro = %r;
@@ -52,7 +55,7 @@ INSTRUCTION_PAINTED = """
       channel.port1.onmessage = () => { window.__instructionPainted = performance.now(); };
       channel.port2.postMessage(0);
     });
-  }).observe(document, {subtree: true, childList: true, attributes: true});
+  }).observe(document, {subtree: true, childList: true, attributeFilter: ["open"]});
 })();
 """
 PAINTED_AT = """
