@@ -15,10 +15,9 @@ from .accessibility import Node, Role, State, lines, states_of, text_of
 from .design import (ABOUT_TITLE, ANSWERS, NEXT_BUTTON, NEXT_CAPTION, QUESTION_COUNT, TITLE,
                      TONE_SECONDS, program_path, questions, shots_dir)
 from .pictures import Rect
-from .processes import (DEFAULT_TIMEOUT, WaitTimeout, holds_throughout, process_state,
-                        wait_for)
+from .processes import DEFAULT_TIMEOUT, WaitTimeout, holds_throughout, wait_for
 from .program import Program
-from .x11 import Session, Window, x_map_states, x_window_tree
+from .x11 import Session, Window, desktop_report
 
 # ---------------------------------------------------------------------------
 # Reading what is on screen through the accessibility tree
@@ -498,25 +497,10 @@ class ProgramTestCase(unittest.TestCase):
 
     @staticmethod
     def _report_windows(user: Person) -> None:
-        """The windows as the X server has them, and what the window manager
-        logged: a window the program showed that no search finds may be one
-        the window manager never mapped."""
         import sys
         env = getattr(user.session, "env", None)
         if env is None or "DISPLAY" not in env:
             return
-        try:
-            print(f"[{user.name}] X windows:\n{x_window_tree(env)}\n"
-                  f"[{user.name}] mapped or not:\n{x_map_states(env)}", file=sys.stderr)
-        except Exception as error:  # noqa: BLE001 - a report, not a check
-            print(f"[{user.name}] no X windows: {error!r}", file=sys.stderr)
-        # Whether the window manager, or the program, was stuck, and where.
-        for name, process in [*user.session.processes.started("openbox"),
-                              ("the program", user.program.process)]:
-            if process is not None and process.poll() is None:
-                print(f"[{user.name}] {name} ({process.pid}): {process_state(process.pid)}",
-                      file=sys.stderr)
-        log = Path(user.session.workdir) / "openbox.log"
-        if log.exists():
-            print(f"[{user.name}] openbox's log:\n{log.read_text(errors='replace')[-3000:]}",
-                  file=sys.stderr)
+        report = desktop_report(env, user.session.processes, user.session.workdir,
+                                user.program.process)
+        print(f"[{user.name}] the desktop:\n{report}", file=sys.stderr)

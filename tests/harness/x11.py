@@ -16,12 +16,13 @@ import shutil
 import tempfile
 from dataclasses import dataclass
 from pathlib import Path
+import subprocess
 from typing import Optional
 
 from .accessibility import load_pyatspi
 from .pictures import Image, Rect
-from .processes import (DEFAULT_TIMEOUT, Processes, run_command, start_answering, start_xvfb,
-                        wait_for)
+from .processes import (DEFAULT_TIMEOUT, Processes, process_state, run_command,
+                        start_answering, start_xvfb, wait_for)
 
 @dataclass
 class Window:
@@ -179,6 +180,26 @@ def x_map_states(env: dict[str, str]) -> str:
         state = re.search(r"Map State: (\w+)", info)
         lines.append(f"{window} {name}: {state.group(1) if state else 'gone'}")
     return "\n".join(lines)
+
+
+def desktop_report(env: dict[str, str], processes: Processes, workdir: Path,
+                   program: Optional["subprocess.Popen"]) -> str:
+    """The windows as the X server has them, whether each is mapped, where
+    the window manager and the program wait, and what the window manager
+    logged: a window the program showed that no search finds may be one
+    the window manager never mapped, or one the program never asked for."""
+    parts = []
+    try:
+        parts += [f"X windows:\n{x_window_tree(env)}", f"mapped or not:\n{x_map_states(env)}"]
+    except Exception as error:  # noqa: BLE001 - a report, not a check
+        parts.append(f"no X windows: {error!r}")
+    for name, process in [*processes.started("openbox"), ("the program", program)]:
+        if process is not None and process.poll() is None:
+            parts.append(f"{name} ({process.pid}): {process_state(process.pid)}")
+    log = Path(workdir) / "openbox.log"
+    if log.exists():
+        parts.append(f"openbox's log:\n{log.read_text(errors='replace')[-3000:]}")
+    return "\n".join(parts)
 
 
 class Session:

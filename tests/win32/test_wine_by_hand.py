@@ -21,7 +21,7 @@ from harness.design import (BANDS, POINTS, QUESTION_COUNT, TITLE, band_of, quest
 from harness.person import is_message_box, message_text
 from harness.wine_person import window_node
 from harness.wine_session import WineSession
-from harness.x11 import x_window_tree
+from harness.x11 import desktop_report
 
 
 class ByHand(unittest.TestCase):
@@ -41,13 +41,14 @@ class ByHand(unittest.TestCase):
         return found.stdout.decode().split()
 
     def report_screen(self, moment: str, process) -> None:
-        """The screen, the windows as X has them and the program's log, for
-        a step that did not come."""
+        """The screen, the desktop as X and openbox have it, and the
+        program's log, for a step that did not come."""
         path = shots_dir() / f"wine-by-hand-{moment}.png"
         self.session.screenshot(path)
         log = Path(process.log).read_text(errors="replace")[-2000:]
-        print(f"screen: {path}\nX windows:\n{x_window_tree(self.session.env)}\n"
-              f"the program's log:\n{log}", file=sys.stderr)
+        desktop = desktop_report(self.session.env, self.session.processes,
+                                 self.session.workdir, process)
+        print(f"screen: {path}\n{desktop}\nthe program's log:\n{log}", file=sys.stderr)
 
     def press(self, key: str, what: str) -> None:
         """Presses a key and waits for the screen to show something new."""
