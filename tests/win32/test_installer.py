@@ -214,11 +214,23 @@ class Installer(unittest.TestCase):
         # installer's traces and what Windows keeps.
         self.session.env["WINEDLLOVERRIDES"] += ";winemenubuilder.exe=d"
         self.prefix = Path(self.session.env["WINEPREFIX"])
+        self.said: list[tuple[str, str]] = []
 
     def wine(self, *args: str) -> None:
-        run([WINE, *args], 120, env=self.session.env)
+        said = run([WINE, *args], 120, env=self.session.env)
+        self.said.append((" ".join(args), said))
         # The uninstaller goes on in a copy of itself after it returns.
         self.session.settle()
+
+    def what_wine_said(self) -> str:
+        """Each step's output, and the program's log: where a process of
+        the prefix crashed, Wine says which, and starts its debugger, whose
+        settings are then in the prefix."""
+        probe = self.session.workdir / "probe.log"
+        desktop = [("the probe and Wine's desktop", probe.read_text(errors="replace"))
+                   if probe.exists() else ("the probe", "")]
+        return "\n".join(f"--- {step}:\n{said[-2000:]}" for step, said in self.said + desktop
+                         if said.strip())
 
     def state(self):
         return files(self.prefix), registry(self.prefix)
@@ -273,6 +285,7 @@ class Installer(unittest.TestCase):
                                                for c in w.controls), 60)
         self.assertEqual(box.title, TITLE)
         self.session.processes.end(program)
+        self.said.append(("the program", Path(program.log).read_text(errors="replace")))
 
         self.wine(f"{WINDOWS_DIR}\\Uninstall.exe", "/S")
         # What is left for Windows' next start (the uninstaller's copy of
@@ -280,7 +293,7 @@ class Installer(unittest.TestCase):
         self.wine("wineboot", "--restart")
         changes = difference(pristine, self.state())
         self.assertFalse(changes, "the uninstaller left the prefix other than it found it:\n"
-                         + "\n".join(changes))
+                         + "\n".join(changes) + "\nwhat Wine said:\n" + self.what_wine_said())
 
 
 if __name__ == "__main__":
