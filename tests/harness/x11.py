@@ -13,10 +13,10 @@ from __future__ import annotations
 import os
 import re
 import shutil
+import subprocess
 import tempfile
 from dataclasses import dataclass
 from pathlib import Path
-import subprocess
 from typing import Optional
 
 from .accessibility import load_pyatspi
@@ -183,7 +183,7 @@ def x_map_states(env: dict[str, str]) -> str:
 
 
 def desktop_report(env: dict[str, str], processes: Processes, workdir: Path,
-                   program: Optional["subprocess.Popen"]) -> str:
+                   program: Optional[subprocess.Popen]) -> str:
     """The windows as the X server has them, whether each is mapped, where
     the window manager and the program wait, and what the window manager
     logged: a window the program showed that no search finds may be one

@@ -226,11 +226,11 @@ class Installer(unittest.TestCase):
         """Each step's output, and the program's log: where a process of
         the prefix crashed, Wine says which, and starts its debugger, whose
         settings are then in the prefix."""
+        said = list(self.said)
         probe = self.session.workdir / "probe.log"
-        desktop = [("the probe and Wine's desktop", probe.read_text(errors="replace"))
-                   if probe.exists() else ("the probe", "")]
-        return "\n".join(f"--- {step}:\n{said[-2000:]}" for step, said in self.said + desktop
-                         if said.strip())
+        if probe.exists():
+            said.append(("the probe and Wine's desktop", probe.read_text(errors="replace")))
+        return "\n".join(f"--- {step}:\n{text[-2000:]}" for step, text in said if text.strip())
 
     def state(self):
         return files(self.prefix), registry(self.prefix)
