@@ -19,6 +19,12 @@ LINK_FACTS = """function() {
     return [this.getAttribute("href"), this.getAttribute("target") || "",
             (this.getAttribute("rel") || "").split(/\\s+/).filter(w => w)];
 }"""
+# What an element tells beside its name: the texts its aria-describedby names.
+TOLD = """function() {
+    return (this.getAttribute("aria-describedby") || "").split(/\\s+/)
+        .map(id => document.getElementById(id)).filter(e => e)
+        .map(e => e.textContent).join(" ");
+}"""
 
 
 def reach(user, number, chosen):
@@ -60,6 +66,9 @@ class About(WebTestCase):
         heard = " ".join(message_text(about).split())
         self.assertEqual(heard, f"Разработал {DEVELOPER_NAME}, специально для сайта {SITE_HOST}",
                          "the line is read whole, in the order it is seen")
+        ok = about.find(Role.PUSH_BUTTON, ABOUT_OK_CAPTION)
+        self.assertEqual(" ".join(call_on(user.session, ok.acc, TOLD).split()), heard,
+                         "Ok, which has the focus when About opens, tells the line too")
         self.assertEqual(links[0].rect.y, links[1].rect.y, "the links are on one line")
         self.assertLess(links[0].rect.right, links[1].rect.x)
 

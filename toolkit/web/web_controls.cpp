@@ -101,6 +101,42 @@ void ListenForClicks(TControl::Impl& impl)
     });
 }
 
+// Puts on the page, once made, every value set on the control before.
+void ApplyKept(TControl::Impl& impl)
+{
+    impl.Apply(ControlProperty::bounds);
+    if (impl.font)
+        impl.Apply(ControlProperty::font);
+    if (!impl.text.empty())
+        impl.Apply(ControlProperty::text);
+    if (impl.kind == ControlKind::memo) {
+        impl.Apply(ControlProperty::wordWrap);
+        if (impl.scrollBars)
+            impl.Apply(ControlProperty::scrollBars);
+        impl.Apply(ControlProperty::readOnly);
+    }
+    if (impl.kind == ControlKind::radioGroup) {
+        impl.ApplyItems();
+        if (impl.itemIndex >= 0)
+            impl.Apply(ControlProperty::itemIndex);
+    }
+    if (!impl.enabled)
+        impl.Apply(ControlProperty::enabled);
+    if (impl.control->TabOrder() >= 0)
+        impl.Apply(ControlProperty::tabOrder);
+    if (!impl.accessibleName.empty())
+        impl.Apply(ControlProperty::accessibleName);
+    if (!impl.accessibleDescription.empty())
+        impl.Apply(ControlProperty::accessibleDescription);
+    if (impl.kind == ControlKind::label) {
+        impl.Apply(ControlProperty::tabStop);
+        if (impl.follows != nullptr) {
+            MakeNative(impl.follows);  // the sentence it continues, made first
+            impl.Apply(ControlProperty::follows);
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<NativeControl> MakeNativeControl(ControlKind kind, TControl* control, TForm* form)
@@ -115,11 +151,13 @@ TControl::Impl* TControl::Native() const
 
 TControl::Impl::~Impl()
 {
+    if (!made)
+        return;
     web::StopListening(handle);
     web_destroy_control(handle);
 }
 
-// Made as the control is created: nothing has been set on it yet.
+// Made as its form first shows, from what was set on it until then.
 void TControl::Impl::Make()
 {
     const web::Handle page = form->Native()->handle;
@@ -147,6 +185,7 @@ void TControl::Impl::Make()
         };
         break;
     }
+    ApplyKept(*this);
 }
 
 void TControl::Impl::Apply(ControlProperty property)

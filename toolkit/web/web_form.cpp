@@ -7,6 +7,8 @@
 
 #include <emscripten/emscripten.h>
 
+#include <utility>
+
 // clang-format off
 EM_JS(int, web_create_form, (), { return Page.createForm(); });
 EM_JS(void, web_set_form_caption, (int form, const char* caption), {
@@ -35,8 +37,9 @@ std::unique_ptr<NativeForm> MakeNativeForm(TForm* form)
     return std::make_unique<TForm::Impl>(form);
 }
 
-// A page's elements cost nothing to keep until a form shows.
-const bool kMakesNativeAtOnce = true;
+// A form's elements are made when it first shows: the instruction comes up
+// before the main form, and About may never.
+const bool kMakesNativeAtOnce = false;
 
 TForm::Impl* TForm::Native() const
 {
@@ -47,10 +50,20 @@ void TForm::Impl::Make()
 {
     handle = web_create_form();
     web::ApplyFont(handle, font);
+    Apply(FormProperty::caption);
+    Apply(FormProperty::position);
+    if (clientWidth >= 0 && clientHeight >= 0)
+        Apply(FormProperty::clientSize);
+    if (color)
+        Apply(FormProperty::color);
+    for (TControl* control : controls)
+        MakeNative(control);
 }
 
 TForm::Impl::~Impl()
 {
+    if (!made)
+        return;
     Close();
     web_forget(handle);
 }
@@ -90,6 +103,9 @@ void TForm::Impl::Show()
 {
     if (open)
         return;
+    MakeNative(form);
+    if (TControl* control = std::exchange(focusOnShow, nullptr))
+        control->Native()->Focus();
     MakeMenuBar();
     open = true;
     web_show_form(handle, Application->MainForm() == form, modal);

@@ -66,8 +66,9 @@ struct AddressProbe {
 
 }  // namespace web
 
-// A form and its controls are put on the page as they are created, and
-// each value is applied as it is set.
+// A form and its controls are put on the page when the form first shows,
+// from the values kept until then; after that each value is applied as it
+// is set.
 struct TForm::Impl : NativeForm {
     using NativeForm::NativeForm;
     ~Impl() override;
