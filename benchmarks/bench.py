@@ -57,8 +57,10 @@ class Session:
     def __enter__(self):
         read_end, write_end = os.pipe()
         self.processes.append(subprocess.Popen(
+            # -noreset, or the server drops a run's connection as the run
+            # before leaves it without clients (tests/harness/processes.py).
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp"], pass_fds=[write_end],
+             "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         os.close(write_end)
         with os.fdopen(read_end) as announced:

@@ -20,7 +20,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-from .processes import Processes, read_line_from_fd
+from .processes import Processes, start_xvfb
 from .wine_session import make_prefix
 
 MINGW_CXX = "x86_64-w64-mingw32-g++-posix"
@@ -61,17 +61,12 @@ def prepare_windows(source: Path, work: Path, env) -> None:
         return
     shutil.rmtree(template, ignore_errors=True)
     processes = Processes()
-    read_end, write_end = os.pipe()
     try:
-        processes.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp"],
-                        env, work / "xvfb.log", pass_fds=(write_end,))
-        os.close(write_end)
-        display = read_line_from_fd(read_end, 30, "Xvfb to name its display")
-        os.close(read_end)
+        display = start_xvfb(processes, "1024x768x24", env, work / "xvfb.log", 30)
         home = work / "prefix-home"
         home.mkdir(exist_ok=True)
         wine_env = {k: v for k, v in env.items() if not k.startswith(("WINE", "DISPLAY"))}
-        wine_env.update(DISPLAY=f":{display}", HOME=str(home), WINEDEBUG="-all",
+        wine_env.update(DISPLAY=display, HOME=str(home), WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=")
         make_prefix(template, processes.marked(wine_env))
     finally:

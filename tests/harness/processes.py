@@ -122,7 +122,12 @@ def start_answering(processes: "Processes", name: str, argv: Callable[[int], lis
 
 def start_xvfb(processes: "Processes", screen: str, env: dict, log: Path, timeout: float) -> str:
     """Starts a private X server of the given WIDTHxHEIGHTxDEPTH and returns
-    its display name, once the server has chosen its number."""
+    its display name, once the server has chosen its number.
+
+    -noreset: by default the server starts afresh whenever its last client
+    leaves, and closes every connection it holds, one a new client has just
+    opened and not yet set up among them; on a busy machine that client may
+    be the next program, which then finds no display."""
     number = start_answering(
         processes, "Xvfb",
         lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", screen, "-nolisten", "tcp",

@@ -1,15 +1,19 @@
 """The harness's own processes: a desktop, as it ends, ends what it started
 and the helpers those left behind in sessions of their own (as Wine's server
 and services leave theirs), and nothing of another desktop still in use
-beside it: a test may hold several at once, a Wine session for each face."""
+beside it: a test may hold several at once, a Wine session for each face.
+And its X server serves a program that connects just as the one before
+leaves it."""
 
 import os
 import shutil
+import socket
+import struct
 import tempfile
 import unittest
 from pathlib import Path
 
-from harness.processes import Processes, wait_for
+from harness.processes import Processes, start_xvfb, wait_for
 
 
 def running(pid: int) -> bool:
@@ -43,6 +47,48 @@ class DesktopsApart(unittest.TestCase):
         self.assertTrue(running(second_helper), "another desktop's helper was ended with it")
         second.end_all()
         self.assertFalse(running(second_helper))
+
+
+# An X client's first request, with no authorisation: byte order, protocol 11.0.
+SETUP = struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0)
+
+
+class DisplayBetweenPrograms(unittest.TestCase):
+    def test_a_client_that_connects_as_the_last_one_leaves_is_served(self):
+        folder = Path(tempfile.mkdtemp(prefix="display-"))
+        self.addCleanup(shutil.rmtree, folder, True)
+        desktop = Processes()
+        self.addCleanup(desktop.end_all)
+        display = start_xvfb(desktop, "320x240x24", dict(os.environ), folder / "xvfb.log", 20)
+        _, server = desktop.started("Xvfb")[0]
+
+        def connections() -> int:
+            return sum(1 for fd in Path(f"/proc/{server.pid}/fd").iterdir()
+                       if os.readlink(fd).startswith("socket:"))
+
+        def connect() -> socket.socket:
+            client = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            self.addCleanup(client.close)
+            client.settimeout(10)
+            client.connect(f"/tmp/.X11-unix/X{display.lstrip(':')}")
+            return client
+
+        idle = connections()
+        last = connect()
+        last.sendall(SETUP)
+        self.assertEqual(last.recv(1), b"\x01", "the first client is served")
+        # The next program has connected, and is slow to say anything (a
+        # program starting under valgrind, or on a busy machine).
+        newcomer = connect()
+        wait_for("the server to take the newcomer", lambda: connections() == idle + 2, 10)
+        last.close()
+        wait_for("the server to let the last client go", lambda: connections() <= idle + 1, 10)
+        try:
+            newcomer.sendall(SETUP)
+            reply = newcomer.recv(1)
+        except OSError as error:
+            reply = repr(error)
+        self.assertEqual(reply, b"\x01", "the newcomer's connection is kept and served")
 
 
 if __name__ == "__main__":

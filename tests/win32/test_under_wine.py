@@ -66,9 +66,10 @@ class Session:
 
     def start_display(self):
         read_end, write_end = os.pipe()
+        # -noreset: see start_xvfb in tests/harness/processes.py.
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp"],
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.append(xvfb)
         os.close(write_end)
