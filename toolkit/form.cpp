@@ -5,11 +5,9 @@
 
 namespace toolkit {
 
-TForm::TForm() : TComponent(nullptr), native_(MakeNativeForm(this))
-{
-    if (kMakesNativeAtOnce)
-        MakeNative(this);
-}
+// The native side is made when the form first shows (the instruction comes
+// up before the main window, and About may never open).
+TForm::TForm() : TComponent(nullptr), native_(MakeNativeForm(this)) {}
 
 TForm::~TForm()
 {

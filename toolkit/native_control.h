@@ -166,11 +166,6 @@ void LayOutLines(NativeForm& form);
 // Whether a label is part of a line, which LayOutLines places.
 bool InLine(const NativeControl& label);
 
-// Whether the backend makes each form's and control's native side as soon as
-// they are created (a page's elements cost nothing to keep), rather than at
-// the first need.
-extern const bool kMakesNativeAtOnce;
-
 // Makes the native side once, marking it made first, so that what the
 // making asks of the toolkit finds it made.
 void MakeNative(TForm* form);

@@ -37,10 +37,6 @@ std::unique_ptr<NativeForm> MakeNativeForm(TForm* form)
     return std::make_unique<TForm::Impl>(form);
 }
 
-// A form's elements are made when it first shows: the instruction comes up
-// before the main form, and About may never.
-const bool kMakesNativeAtOnce = false;
-
 TForm::Impl* TForm::Native() const
 {
     return static_cast<Impl*>(native_.get());

@@ -135,8 +135,6 @@ std::unique_ptr<NativeForm> MakeNativeForm(TForm* form)
     return std::make_unique<TForm::Impl>(form);
 }
 
-const bool kMakesNativeAtOnce = false;
-
 TForm::Impl* TForm::Native() const
 {
     return static_cast<Impl*>(native_.get());
