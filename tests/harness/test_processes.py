@@ -62,9 +62,20 @@ class DisplayBetweenPrograms(unittest.TestCase):
         display = start_xvfb(desktop, "320x240x24", dict(os.environ), folder / "xvfb.log", 20)
         _, server = desktop.started("Xvfb")[0]
 
-        def connections() -> int:
-            return sum(1 for fd in Path(f"/proc/{server.pid}/fd").iterdir()
-                       if os.readlink(fd).startswith("socket:"))
+        def clients() -> int:
+            """The connections the server holds, its listening sockets aside."""
+            held = set()
+            for fd in Path(f"/proc/{server.pid}/fd").iterdir():
+                try:
+                    link = os.readlink(fd)
+                except OSError:
+                    continue  # closed as it was read
+                if link.startswith("socket:["):
+                    held.add(link[len("socket:["):-1])
+            with open("/proc/net/unix") as table:
+                rows = [line.split() for line in table.readlines()[1:]]
+            listening = {row[6] for row in rows if int(row[3], 16) & 0x10000}  # __SO_ACCEPTCON
+            return len(held - listening)
 
         def connect() -> socket.socket:
             client = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -73,16 +84,16 @@ class DisplayBetweenPrograms(unittest.TestCase):
             client.connect(f"/tmp/.X11-unix/X{display.lstrip(':')}")
             return client
 
-        idle = connections()
+        wait_for("the server to have no client", lambda: clients() == 0, 10)
         last = connect()
         last.sendall(SETUP)
         self.assertEqual(last.recv(1), b"\x01", "the first client is served")
         # The next program has connected, and is slow to say anything (a
         # program starting under valgrind, or on a busy machine).
         newcomer = connect()
-        wait_for("the server to take the newcomer", lambda: connections() == idle + 2, 10)
+        wait_for("the server to take the newcomer", lambda: clients() == 2, 10)
         last.close()
-        wait_for("the server to let the last client go", lambda: connections() <= idle + 1, 10)
+        wait_for("the server to let the last client go", lambda: clients() <= 1, 10)
         try:
             newcomer.sendall(SETUP)
             reply = newcomer.recv(1)
