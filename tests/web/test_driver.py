@@ -3,6 +3,7 @@ benchmark (benchmarks/web_floor.py), whose every answer is known: what it
 reads from Chromium's accessibility tree, and that its clicks, taps and keys
 arrive as a person's."""
 
+import shutil
 import tempfile
 from pathlib import Path
 
@@ -14,6 +15,12 @@ from harness.processes import wait_for
 from web_floor import write_floor
 from harness.design import ANSWERS, NEXT_CAPTION, TITLE, intro_text
 from harness.person import message_text
+
+
+def tearDownModule():
+    if FloorTestCase._floor is not None:
+        FloorTestCase._floor.stop()
+        shutil.rmtree(FloorTestCase._floor.folder.parent, ignore_errors=True)
 
 
 class FloorTestCase(WebTestCase):

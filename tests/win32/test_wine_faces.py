@@ -5,7 +5,9 @@ with the Linux side's Liberation Sans beside them, which stands in before
 Tahoma. Each has its own prefix and display, with fontconfig limited to that
 face's folder. (DejaVu Sans comes after Tahoma, which Wine always has.)"""
 
+import atexit
 import os
+import shutil
 import tempfile
 from pathlib import Path
 
@@ -26,7 +28,9 @@ class Faces(WineTestCase, test_faces.Faces):
         key = ("faces", self.face)
         if key not in WineTestCase._sessions:
             folder = None if self.face == WINE_ALONE else str(self.font_folder(self.face))
-            conf = fontconfig_file(folder, Path(tempfile.mkdtemp(prefix="wine-fonts-")))
+            fonts = tempfile.mkdtemp(prefix="wine-fonts-")
+            atexit.register(shutil.rmtree, fonts, True)  # Wine reads it only as it starts
+            conf = fontconfig_file(folder, Path(fonts))
             # The session hands its environment, read now, to Wine and the
             # program. A fresh prefix, not the prepared one: Wine's registry
             # there keeps the Linux fonts it found when it was made.
