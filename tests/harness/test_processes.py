@@ -74,8 +74,9 @@ class DisplayBetweenPrograms(unittest.TestCase):
                     held.add(link[len("socket:["):-1])
             with open("/proc/net/unix") as table:
                 rows = [line.split() for line in table.readlines()[1:]]
+            local = {row[6] for row in rows}
             listening = {row[6] for row in rows if int(row[3], 16) & 0x10000}  # __SO_ACCEPTCON
-            return len(held - listening)
+            return len((held & local) - listening)
 
         def connect() -> socket.socket:
             client = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
