@@ -146,6 +146,14 @@ def start_xvfb(processes: "Processes", screen: str, env: dict, log: Path, timeou
     return display
 
 
+def start_session_bus(processes: "Processes", env: dict, log: Path, timeout: float) -> str:
+    """Starts a private D-Bus session bus and returns its address."""
+    return start_answering(
+        processes, "dbus-daemon",
+        lambda fd: ["dbus-daemon", "--session", "--nofork", f"--print-address={fd}"],
+        env, log, timeout, "the session bus address")
+
+
 PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
 

@@ -26,7 +26,7 @@ from urllib.parse import urlsplit
 from . import webdriver_actions as actions
 from .browser import SiteServer, served_folder
 from .pictures import Image
-from .processes import DEFAULT_TIMEOUT, Processes, start_answering, start_xvfb, wait_for
+from .processes import DEFAULT_TIMEOUT, Processes, start_session_bus, start_xvfb, wait_for
 
 DRIVER = "/usr/bin/WebKitWebDriver"
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
@@ -111,10 +111,8 @@ class WebKitBrowser(actions.ActionInput):
             # A session bus of its own, ended with it: without one, each of
             # WebKit's processes that looks for the bus has dbus-launch start
             # one on the X display, which leaves its socket in /tmp.
-            env["DBUS_SESSION_BUS_ADDRESS"] = start_answering(
-                self.processes, "dbus-daemon",
-                lambda fd: ["dbus-daemon", "--session", "--nofork", f"--print-address={fd}"],
-                env, self.workdir / "dbus.log", DEFAULT_TIMEOUT, "the session bus address")
+            env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(
+                self.processes, env, self.workdir / "dbus.log", DEFAULT_TIMEOUT)
         if self.display is None:
             size = f"{self.viewport[0]}x{self.viewport[1]}x24"
             self.display = start_xvfb(self.processes, size, env, self.workdir / "xvfb.log",

@@ -22,7 +22,7 @@ from typing import Optional
 from .accessibility import load_pyatspi
 from .pictures import Image, Rect
 from .processes import (DEFAULT_TIMEOUT, Processes, process_state, run_command,
-                        start_answering, start_xvfb, wait_for)
+                        start_session_bus, start_xvfb, wait_for)
 
 @dataclass
 class Window:
@@ -265,10 +265,8 @@ class Session:
 
     def _start_buses(self, base: dict[str, str]) -> None:
         """The session bus and the accessibility bus; self.env is then complete."""
-        address = start_answering(
-            self.processes, "dbus-daemon",
-            lambda fd: ["dbus-daemon", "--session", "--nofork", f"--print-address={fd}"],
-            base, self.workdir / "dbus.log", DEFAULT_TIMEOUT, "the session bus address")
+        address = start_session_bus(self.processes, base, self.workdir / "dbus.log",
+                                    DEFAULT_TIMEOUT)
         base["DBUS_SESSION_BUS_ADDRESS"] = address
         self.env = base
 
