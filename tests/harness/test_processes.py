@@ -63,7 +63,9 @@ class DisplayBetweenPrograms(unittest.TestCase):
         _, server = desktop.started("Xvfb")[0]
 
         def clients() -> int:
-            """The connections the server holds, its listening sockets aside."""
+            """The X connections the server holds: its sockets named after the
+            display that are not listening (it may hold others, to a log or a
+            bus, which are no client's)."""
             held = set()
             for fd in Path(f"/proc/{server.pid}/fd").iterdir():
                 try:
@@ -72,11 +74,11 @@ class DisplayBetweenPrograms(unittest.TestCase):
                     continue  # closed as it was read
                 if link.startswith("socket:["):
                     held.add(link[len("socket:["):-1])
+            name = f"/.X11-unix/X{display.lstrip(':')}"
             with open("/proc/net/unix") as table:
                 rows = [line.split() for line in table.readlines()[1:]]
-            local = {row[6] for row in rows}
-            listening = {row[6] for row in rows if int(row[3], 16) & 0x10000}  # __SO_ACCEPTCON
-            return len((held & local) - listening)
+            return sum(1 for row in rows if len(row) > 7 and row[6] in held
+                       and row[7].endswith(name) and not int(row[3], 16) & 0x10000)
 
         def connect() -> socket.socket:
             client = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
